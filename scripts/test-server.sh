@@ -1,0 +1,109 @@
+#!/usr/bin/env bash
+# A private, throwaway PostgreSQL 15 server for the tests, the demo and the
+# benchmark. It never touches a server it did not start: its own data folder
+# under /tmp, its own unix-socket folder, its own port (never 5432).
+#
+#   scripts/test-server.sh start   create the cluster (if needed), start it, create the
+#                                  role, the schema templates and the three databases
+#   scripts/test-server.sh reset   recreate lumencourtvault, recordserver and newlcv empty
+#   scripts/test-server.sh stop    stop the server and remove its folder
+#   scripts/test-server.sh env     print PGHOST/PGPORT for eval
+#
+# MIGRATOR_PGPORT chooses the port (default 54329); the folder follows from it.
+set -euo pipefail
+
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+root=$(cd "$here/.." && pwd)
+port=${MIGRATOR_PGPORT:-54329}
+dir=/tmp/migrator-pg-$port
+data=$dir/data
+socket=$dir/socket
+pgbin=${MIGRATOR_PGBIN:-/usr/lib/postgresql/15/bin}
+role=lumencourtvault
+password=quorvelantismox
+
+# As root, the server runs as the postgres user.
+as_owner() {
+    if [ "$(id -u)" = 0 ]; then runuser -u postgres -- "$@"; else "$@"; fi
+}
+owner_name() { if [ "$(id -u)" = 0 ]; then echo postgres; else id -un; fi; }
+
+need_server() {
+    if [ ! -x "$pgbin/initdb" ]; then
+        if [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null; then
+            echo "PostgreSQL 15 is missing; installing postgresql-15 ..." >&2
+            apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq postgresql-15 >/dev/null
+        else
+            echo "PostgreSQL 15 server binaries not found in $pgbin: install the postgresql-15 package." >&2
+            exit 1
+        fi
+    fi
+}
+
+# Superuser statements go through the socket with peer authentication.
+admin_sql() { as_owner "$pgbin/psql" -X -q -v ON_ERROR_STOP=1 -h "$socket" -p "$port" -d postgres "$@"; }
+# Schema files are loaded as the login role, so it owns every object.
+role_sql() {
+    PGPASSWORD=$password "$pgbin/psql" -X -q -v ON_ERROR_STOP=1 -h "$socket" -p "$port" -U "$role" "$@"
+}
+
+create_named_databases() {
+    for pair in lumencourtvault:migrator_tpl_source recordserver:migrator_tpl_target newlcv:migrator_tpl_client; do
+        name=${pair%%:*}
+        template=${pair#*:}
+        role_sql -d postgres -c "DROP DATABASE IF EXISTS \"$name\" WITH (FORCE);" \
+                             -c "CREATE DATABASE \"$name\" TEMPLATE \"$template\";"
+    done
+}
+
+start() {
+    need_server
+    if [ -f "$data/postmaster.pid" ] && as_owner "$pgbin/pg_ctl" -D "$data" status >/dev/null 2>&1; then
+        echo "server already running on port $port" >&2
+    else
+        rm -rf "$dir"
+        mkdir -p "$data" "$socket"
+        chmod 755 "$dir"
+        [ "$(id -u)" = 0 ] && chown -R postgres: "$dir"
+        as_owner "$pgbin/initdb" -D "$data" -U "$(owner_name)" -E UTF8 --locale=C.UTF-8 \
+            --auth-local=peer --auth-host=reject >/dev/null
+        cat > "$dir/hba.conf" <<HBA
+local all $(owner_name) peer
+local all $role scram-sha-256
+host  all $role 127.0.0.1/32 scram-sha-256
+HBA
+        [ "$(id -u)" = 0 ] && chown postgres: "$dir/hba.conf"
+        as_owner "$pgbin/pg_ctl" -D "$data" -l "$dir/server.log" -w -t 60 start -o \
+            "-p $port -k $socket -c listen_addresses=127.0.0.1 -c hba_file=$dir/hba.conf -c fsync=off -c synchronous_commit=off -c full_page_writes=off -c password_encryption=scram-sha-256" >/dev/null
+    fi
+    admin_sql <<SQL
+DO \$\$ BEGIN
+  IF NOT EXISTS (SELECT FROM pg_roles WHERE rolname = '$role') THEN
+    CREATE ROLE $role LOGIN CREATEDB PASSWORD '$password';
+  END IF;
+END \$\$;
+SQL
+    for kind in source target client; do
+        tpl=migrator_tpl_$kind
+        admin_sql -c "DROP DATABASE IF EXISTS $tpl WITH (FORCE);" -c "CREATE DATABASE $tpl OWNER $role;"
+        role_sql -d "$tpl" -f - < "$root/db/$kind.sql" >/dev/null
+        admin_sql -c "ALTER DATABASE $tpl IS_TEMPLATE true;"
+    done
+    create_named_databases
+    echo "PGHOST=$socket PGPORT=$port"
+}
+
+stop() {
+    if [ -d "$data" ]; then
+        as_owner "$pgbin/pg_ctl" -D "$data" -m fast -w stop >/dev/null 2>&1 || true
+    fi
+    rm -rf "$dir"
+}
+
+case "${1:-}" in
+    start) start ;;
+    stop) stop ;;
+    reset) create_named_databases ;;
+    env) echo "export PGHOST=$socket PGPORT=$port" ;;
+    *) echo "usage: $0 start|stop|reset|env" >&2; exit 2 ;;
+esac

@@ -1,0 +1,19 @@
+// The server chain: the fixed list of migration steps, run in order until the
+// first one fails. Later steps read what earlier ones wrote into the target.
+#pragma once
+
+#include <span>
+#include <string>
+
+class Migrator;
+
+struct ChainStep {
+    int number;
+    const char* name;
+    bool (*run)(Migrator& migrator, const std::string& storagePath);
+};
+
+std::span<const ChainStep> serverChain();
+
+// Runs every step in order; false at the first step that fails.
+bool runServerChain(Migrator& migrator, const std::string& storagePath);

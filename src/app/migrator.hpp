@@ -1,0 +1,151 @@
+// Migrator: the one object of a run. It owns the two connections, the fixed
+// catalogues the table steps consult, the values one step computes for later
+// ones, and every step of the migration as an operation returning success.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "db/db_connection.hpp"
+#include "db/result_table.hpp"
+
+// An ordered list of (property name, default value) rows.
+using PropertyDefaults = std::vector<std::pair<std::string, std::string>>;
+
+// The constant catalogues, built once per Migrator (catalogues.cpp).
+namespace catalogue {
+std::map<std::string, std::string> sequenceByTable();
+std::map<std::string, int> audioCountByModel();
+std::map<std::string, int> ioBoxCountByModel();
+PropertyDefaults encoderPropertyDefaults();
+PropertyDefaults commonPropertyDefaults();
+PropertyDefaults ioBoxPropertyDefaults();
+PropertyDefaults vmdPropertyDefaultsA();
+PropertyDefaults vmdPropertyDefaultsB();
+PropertyDefaults vmdPropertyDefaultsC();
+PropertyDefaults vmdPropertyDefaultsD();
+PropertyDefaults audioPropertyDefaults();
+std::map<std::string, std::vector<int>> frameRatesByModelCodecStandard();
+std::set<std::string> genericCameraModels();
+std::set<std::string> deviceLevelPropertyNames();
+std::set<std::string> cameraPropertyNames();
+std::set<std::string> metaDataPropertyNames();
+std::set<std::string> secondaryStreamPropertyNamesA();
+std::set<std::string> secondaryStreamPropertyNamesB();
+}  // namespace catalogue
+
+class Migrator {
+public:
+    // Creates both connections unconnected, fills the catalogues and logs the
+    // begin banner. Touches no database.
+    Migrator();
+    // Logs the finish banner, then closes source and target.
+    ~Migrator();
+    Migrator(const Migrator&) = delete;
+    Migrator& operator=(const Migrator&) = delete;
+
+    // ---- Catalogues and run values, in declaration order ----
+    const std::map<std::string, std::string> sequenceByTable = catalogue::sequenceByTable();
+    const std::map<std::string, int> audioCountByModel = catalogue::audioCountByModel();
+    const std::map<std::string, int> ioBoxCountByModel = catalogue::ioBoxCountByModel();
+    const PropertyDefaults encoderPropertyDefaults = catalogue::encoderPropertyDefaults();
+    const PropertyDefaults commonPropertyDefaults = catalogue::commonPropertyDefaults();
+    const PropertyDefaults ioBoxPropertyDefaults = catalogue::ioBoxPropertyDefaults();
+    const PropertyDefaults vmdPropertyDefaultsA = catalogue::vmdPropertyDefaultsA();
+    const PropertyDefaults vmdPropertyDefaultsB = catalogue::vmdPropertyDefaultsB();
+    const PropertyDefaults vmdPropertyDefaultsC = catalogue::vmdPropertyDefaultsC();
+    const PropertyDefaults vmdPropertyDefaultsD = catalogue::vmdPropertyDefaultsD();
+    const PropertyDefaults audioPropertyDefaults = catalogue::audioPropertyDefaults();
+    const std::map<std::string, std::vector<int>> frameRatesByModelCodecStandard =
+        catalogue::frameRatesByModelCodecStandard();
+    const std::set<std::string> genericCameraModels = catalogue::genericCameraModels();
+    // The system's TV standard as found in the source; absent when it had none.
+    std::optional<std::string> systemTvStandard;
+    // Source camera IDs the Device step has written.
+    std::set<int> cameraDeviceIds;
+    const std::set<std::string> deviceLevelPropertyNames = catalogue::deviceLevelPropertyNames();
+    const std::set<std::string> cameraPropertyNames = catalogue::cameraPropertyNames();
+    const std::set<std::string> metaDataPropertyNames = catalogue::metaDataPropertyNames();
+    const std::set<std::string> secondaryStreamPropertyNamesA =
+        catalogue::secondaryStreamPropertyNamesA();
+    const std::set<std::string> secondaryStreamPropertyNamesB =
+        catalogue::secondaryStreamPropertyNamesB();
+    std::unique_ptr<db::DbConnection> source = std::make_unique<db::DbConnection>();
+    std::unique_ptr<db::DbConnection> target = std::make_unique<db::DbConnection>();
+    // Seconds, universal time minus local standard time (Schedule step).
+    long timeZoneOffset = 0;
+    // Per device: whether the secondary stream settings are the ones in use.
+    bool useSecondaryStream = false;
+
+    // ---- Generic copy (generic_copy.cpp) ----
+    bool selectAll(db::ResultTable& table, const std::string& tableName,
+                   const std::string& orderColumn);
+    bool copyRows(db::ResultTable& table, const std::string& tableName, int columnCount,
+                  bool useNextval, const std::string& sequenceName);
+    bool migrateTable(const std::string& tableName, int columnCount);
+    // The common end of a copy step: reads MAX("ID") of `tableName` on
+    // `maxFrom`, re-seats `sequenceName` on the target to it (is_called TRUE)
+    // when the table is not empty, and writes the finish line (for an empty
+    // table only when `finishLineWhenEmpty`). Fails when a statement fails or
+    // when the copy itself did not succeed (`copied`).
+    bool finishCopyStep(const std::string& tableName, bool copied, db::DbConnection& maxFrom,
+                        const std::string& sequenceName, bool finishLineWhenEmpty = true);
+
+    // ---- Rollback (rollback.cpp) ----
+    void rollbackTarget();
+
+    // ---- Device inventory (device.cpp, device_properties.cpp) ----
+    bool migratePortProperty();
+    bool migrateDevice();
+    int requiredAudioDevices(const std::string& modelName, int typeCode) const;
+    int requiredIoBoxDevices(const std::string& modelName, int typeCode) const;
+    int lastIndexOrderAtServer(const std::string& deviceId);
+    bool createDevice(const std::string& typeCode, int indexOrder, const std::string& category,
+                      const std::string& typeName, const std::string& parentId,
+                      std::string& newId);
+    bool createDeviceProperties(const char* channel, const std::string& templateDeviceId,
+                                const std::string& newDeviceId, int category);
+    bool copyPortProperties(const std::string& sourceDeviceId, const std::string& newDeviceId);
+
+    // ---- Camera settings (tv_standard.cpp, device_property.cpp) ----
+    bool normaliseTvStandard();
+    bool migrateDeviceProperty();
+
+    // ---- Recording and storage (schedule.cpp, cleanup_jobs.cpp, storage.cpp) ----
+    bool migrateSchedule();
+    bool addCameraSchedules(int& runningNumber);
+    bool migrateCleanupJobSchedules();
+    bool migrateStorageLocation(const std::string& storagePath);
+    bool insertStorageSetting();
+    bool migrateSystemAlertSetting();
+
+    // ---- Groups, I/O and detection (camera_links.cpp, io_pin.cpp,
+    //      motion_detection.cpp, masks.cpp) ----
+    bool migrateAudio2Camera();
+    bool migrateCameraGroup();
+    bool migrateCameraGroup2Camera();
+    bool migrateCamera2StorageLocation();
+    bool migrateIoPin();
+    bool migrateIoPin2Camera();
+    bool migrateSchedule2IoPin();
+    bool adjustIoPin();
+    bool migrateMotionDetectionInfo();
+    bool migrateMotionDetectionSchedule();
+    bool addPinTriggeredMotionSchedules();
+    bool migrateDynamicMask();
+    bool migrateLimitation();
+    bool migrateMetaFilter();
+
+    // ---- Adjustments (device_names.cpp, vmd_modes.cpp) ----
+    bool adjustDeviceNames();
+    bool adjustVmdModes();
+
+    // ---- Client layouts (src/layout) ----
+    bool migrateLayouts(bool serverMode);
+    void cleanupLayouts();
+};

@@ -1,0 +1,58 @@
+// The run, top to bottom as the operator's checklist: arguments, log, dump
+// file, connections, the server chain (server mode), the layouts, exit code.
+#include "app/run.hpp"
+
+#include <optional>
+
+#include "app/chain.hpp"
+#include "app/log.hpp"
+#include "app/migrator.hpp"
+#include "platform/platform.hpp"
+
+namespace {
+// The log's base folder is the second argument without this many characters.
+constexpr size_t kCutFromBasePath = 11;
+constexpr const char* kDumpFile = "LCVDBDump.dat";
+}  // namespace
+
+int runMigration(const std::vector<std::string>& arguments) {
+    if (arguments.size() < 2) {
+        writeLog("Not enough parameters. Migration tool will exit.", nullptr, 1);
+        return 1;
+    }
+    const std::string& mode = arguments[0];
+    const std::string& basePath = arguments[1];
+
+    // A path of 11 characters or fewer leaves no base folder: the log would
+    // land at the filesystem root, so such a path is refused outright.
+    const std::optional<std::string> baseFolder =
+        platform::dropLastCharacters(basePath, kCutFromBasePath);
+    if (!baseFolder || baseFolder->empty()) {
+        writeLog("The second parameter must be longer than 11 characters. Migration tool will exit.",
+                 nullptr, 1);
+        return 1;
+    }
+    prepareLogPath(*baseFolder);
+
+    if (!platform::pathExists(kDumpFile)) {
+        writeLog("No DB dump file exists. Migration tool will exit.", nullptr, 0);
+        return 0;
+    }
+    const bool serverMode = mode != "Client";
+
+    // From here on every return destroys the Migrator, which logs the finish
+    // banner and closes both connections.
+    Migrator migrator;
+    if (!migrator.source->connect("lumencourtvault") || !migrator.target->connect("recordserver"))
+        return 1;
+
+    if (serverMode && !runServerChain(migrator, basePath)) {
+        migrator.rollbackTarget();
+        return 1;
+    }
+    if (!migrator.migrateLayouts(serverMode)) {
+        migrator.cleanupLayouts();
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,78 @@
+// DbConnection: connecting, running statements and sorting their outcomes.
+#include "db/db_connection.hpp"
+
+#include <libpq-fe.h>
+
+#include <cstring>
+
+#include "app/log.hpp"
+
+namespace db {
+
+void PgConnDeleter::operator()(PGconn* connection) const { PQfinish(connection); }
+
+bool DbConnection::connect(const std::string& databaseName) {
+    connected_ = false;
+    // A connection the object still held is finished here rather than leaked.
+    handle_.reset(PQsetdbLogin(nullptr, nullptr, nullptr, nullptr, databaseName.c_str(),
+                               kLoginRole, kLoginPassword));
+    if (PQstatus(handle_.get()) != CONNECTION_OK) {
+        writeLog("Connection Error: ", PQerrorMessage(handle_.get()), 2);
+        handle_.reset();
+        return false;
+    }
+    if (PQsetClientEncoding(handle_.get(), "UTF8") != 0) {
+        writeLog("Setting Client Encoding Error\r\n", nullptr, 2);
+        handle_.reset();
+        return false;
+    }
+    connected_ = true;
+    writeLog("Successfully connected to ", databaseName.c_str(), 0);
+    return true;
+}
+
+void DbConnection::close() {
+    handle_.reset();
+    connected_ = false;
+}
+
+bool DbConnection::exec(const std::string& sql, ResultTable* table) {
+    if (!connected_) return false;
+    return handleResult(PQexec(handle_.get(), sql.c_str()), table);
+}
+
+bool DbConnection::execParams(const std::string& sql, int paramCount,
+                              const char* const* paramValues, ResultTable* table) {
+    if (!connected_) return false;
+    return handleResult(PQexecParams(handle_.get(), sql.c_str(), paramCount, nullptr, paramValues,
+                                     nullptr, nullptr, 0),
+                        table);
+}
+
+bool DbConnection::handleResult(PGresult* raw, ResultTable* table) {
+    if (raw == nullptr) {
+        writeLog("Failed to Execute SQL: ", PQerrorMessage(handle_.get()), 2);
+        return false;
+    }
+    PgResultPtr result(raw);
+    switch (PQresultStatus(result.get())) {
+        case PGRES_COMMAND_OK:
+            return true;
+        case PGRES_TUPLES_OK:
+            if (table) table->load(std::move(result));
+            return true;
+        default:
+            break;
+    }
+    const char* message = PQerrorMessage(handle_.get());
+    // Rows that refer to devices the target no longer has are dropped this way:
+    // the statement had no effect and the step goes on.
+    if (std::strstr(message, "violates foreign key constraint") != nullptr) {
+        writeLog("Remove data of cameras which are no longer used in LCV Ad: ", message, 2);
+        return true;
+    }
+    writeLog("Failed to Execute SQL: ", message, 2);
+    return false;
+}
+
+}  // namespace db

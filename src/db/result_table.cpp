@@ -1,0 +1,72 @@
+// ResultTable: the in-memory grid every migration step reads, edits and inserts.
+#include "db/result_table.hpp"
+
+#include <libpq-fe.h>
+
+namespace db {
+
+void PgResultDeleter::operator()(PGresult* result) const { PQclear(result); }
+
+void ResultTable::load(PgResultPtr result) {
+    clear();
+    result_ = std::move(result);
+    rowCount_ = PQntuples(result_.get());
+    columnCount_ = PQnfields(result_.get());
+    cursor_ = 0;
+    rows_.reserve(rowCount_);
+    for (int i = 0; i < rowCount_; ++i) {
+        Row row(columnCount_);
+        for (int j = 0; j < columnCount_; ++j) row[j] = PQgetvalue(result_.get(), i, j);
+        rows_.push_back(std::move(row));
+    }
+}
+
+bool ResultTable::nextRow(Row& row) {
+    if (cursor_ < 0 || static_cast<size_t>(cursor_) >= rows_.size()) return false;
+    row = rows_[cursor_];
+    ++cursor_;
+    return true;
+}
+
+const char* ResultTable::getValue(int rowIndex, int columnIndex) const {
+    if (rowIndex < 0 || rowIndex >= rowCount_ || columnIndex < 0 || columnIndex >= columnCount_)
+        return nullptr;
+    const Row& row = rows_[rowIndex];
+    if (static_cast<size_t>(columnIndex) >= row.size()) return nullptr;
+    return row[columnIndex];
+}
+
+std::string ResultTable::text(int rowIndex, int columnIndex) const {
+    const char* value = getValue(rowIndex, columnIndex);
+    return value ? std::string(value) : std::string();
+}
+
+void ResultTable::setValue(int rowIndex, int columnIndex, const char* text) {
+    if (rowIndex < 0 || rowIndex >= rowCount_ || columnIndex < 0 || columnIndex >= columnCount_)
+        return;
+    Row& row = rows_[rowIndex];
+    if (static_cast<size_t>(columnIndex) >= row.size()) return;
+    row[columnIndex] = text;
+}
+
+void ResultTable::deleteRow(int rowIndex) {
+    if (rowIndex < 0 || static_cast<size_t>(rowIndex) >= rows_.size()) return;
+    rows_.erase(rows_.begin() + rowIndex);
+    --rowCount_;
+}
+
+void ResultTable::appendRow(const Row& row) {
+    rows_.push_back(row);
+    rowCount_ = static_cast<int>(rows_.size());
+    columnCount_ = static_cast<int>(row.size());
+}
+
+void ResultTable::clear() {
+    rows_.clear();
+    result_.reset();
+    rowCount_ = 0;
+    columnCount_ = 0;
+    cursor_ = 0;
+}
+
+}  // namespace db

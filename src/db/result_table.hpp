@@ -1,0 +1,79 @@
+// ResultTable: a query result held in memory as rows of text cells.
+//
+// Cells are pointers the table does not own. After load() they point into the
+// libpq result the table holds; setValue()/appendRow() store the caller's
+// pointers as they are, so the caller keeps that text alive (for instance in a
+// TextStore) until the table has been inserted. A null cell is sent as SQL
+// NULL by the bulk insert; a SQL NULL read from the server is the empty text.
+#pragma once
+
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+typedef struct pg_result PGresult;
+
+namespace db {
+
+struct PgResultDeleter {
+    void operator()(PGresult* result) const;
+};
+using PgResultPtr = std::unique_ptr<PGresult, PgResultDeleter>;
+
+class ResultTable {
+public:
+    using Row = std::vector<const char*>;
+
+    ResultTable() = default;
+    ResultTable(const ResultTable&) = delete;
+    ResultTable& operator=(const ResultTable&) = delete;
+    ResultTable(ResultTable&&) = default;
+    ResultTable& operator=(ResultTable&&) = default;
+
+    // Takes ownership of `result`; the previous result is released first.
+    void load(PgResultPtr result);
+
+    // Copies row `cursor` into `row` and advances; false (row untouched) past the end.
+    bool nextRow(Row& row);
+
+    // The cell, or null outside the table (negative indices included).
+    const char* getValue(int rowIndex, int columnIndex) const;
+    // The cell as a string; "" for null or out of range.
+    std::string text(int rowIndex, int columnIndex) const;
+    // Stores the pointer (no copy); ignored outside the table.
+    void setValue(int rowIndex, int columnIndex, const char* text);
+    // Removes the row; rows behind it move up. The cursor keeps its index.
+    void deleteRow(int rowIndex);
+    // Appends a copy of the pointers; columnCount becomes the row's length.
+    void appendRow(const Row& row);
+    // Drops all rows and releases the held result.
+    void clear();
+
+    int rowCount() const { return rowCount_; }
+    int columnCount() const { return columnCount_; }
+    int cursor() const { return cursor_; }
+
+private:
+    PgResultPtr result_;
+    std::vector<Row> rows_;
+    int rowCount_ = 0;
+    int columnCount_ = 0;
+    int cursor_ = 0;
+};
+
+// Owned text whose addresses stay fixed while more is added: the storage a step
+// keeps for the cells it rewrites until its insert has run.
+class TextStore {
+public:
+    const char* keep(std::string text) {
+        texts_.push_back(std::move(text));
+        return texts_.back().c_str();
+    }
+    void clear() { texts_.clear(); }
+
+private:
+    std::deque<std::string> texts_;
+};
+
+}  // namespace db

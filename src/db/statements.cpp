@@ -1,0 +1,60 @@
+// Statement helpers shared by every migration step.
+#include "db/statements.hpp"
+
+#include <vector>
+
+namespace db {
+
+bool insertRows(ResultTable& table, DbConnection& connection, const std::string& insertSql,
+                bool skipFirstColumn) {
+    if (table.rowCount() == 0) return true;
+    const int columns = table.columnCount();
+    const int first = skipFirstColumn ? 1 : 0;
+    std::vector<const char*> params(columns > first ? columns - first : 0);
+    ResultTable::Row row;
+    while (table.nextRow(row)) {
+        for (size_t i = 0; i < params.size(); ++i) {
+            const size_t column = i + first;
+            params[i] = column < row.size() ? row[column] : nullptr;
+        }
+        if (!connection.execParams(insertSql, params)) return false;
+    }
+    return true;
+}
+
+bool truncateTable(DbConnection& connection, const std::string& tableName) {
+    return connection.exec("TRUNCATE TABLE \"" + tableName + "\" CASCADE;");
+}
+
+bool resetSequence(DbConnection& connection, const std::string& sequenceName) {
+    return connection.exec("SELECT SETVAL ('\"" + sequenceName + "\"', 1, FALSE);");
+}
+
+bool setSequence(DbConnection& connection, const std::string& sequenceName,
+                 const std::string& value, bool isCalled) {
+    const std::string sql = "SELECT SETVAL ('\"" + sequenceName + "\"', $1, " +
+                            (isCalled ? "TRUE" : "FALSE") + ");";
+    return connection.execParams(sql, {value.c_str()});
+}
+
+std::string sqlLiteral(const std::string& value) {
+    std::string literal;
+    literal.reserve(value.size() + 2);
+    literal += '\'';
+    for (char c : value) {
+        if (c == '\'') literal += '\'';
+        literal += c;
+    }
+    literal += '\'';
+    return literal;
+}
+
+bool isPlainInteger(const std::string& value) {
+    size_t i = (!value.empty() && value[0] == '-') ? 1 : 0;
+    if (i == value.size()) return false;
+    for (; i < value.size(); ++i)
+        if (value[i] < '0' || value[i] > '9') return false;
+    return true;
+}
+
+}  // namespace db

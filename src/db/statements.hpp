@@ -1,0 +1,37 @@
+// Statement helpers: the bulk insert of a ResultTable, truncation, sequence
+// re-seating, and the one way a data value is pasted into statement text.
+#pragma once
+
+#include <string>
+
+#include "db/db_connection.hpp"
+#include "db/result_table.hpp"
+
+namespace db {
+
+// Sends `insertSql` once per remaining row (from the table's cursor on), with
+// the row's cells as parameters, column 0 left out when `skipFirstColumn`.
+// Stops at the first failing row: the rows before it stay written.
+bool insertRows(ResultTable& table, DbConnection& connection, const std::string& insertSql,
+                bool skipFirstColumn);
+
+// TRUNCATE TABLE "name" CASCADE; - tables referring to it are emptied with it.
+bool truncateTable(DbConnection& connection, const std::string& tableName);
+
+// The next value of the sequence becomes 1.
+bool resetSequence(DbConnection& connection, const std::string& sequenceName);
+
+// With isCalled the next value is value + 1, otherwise value itself.
+bool setSequence(DbConnection& connection, const std::string& sequenceName,
+                 const std::string& value, bool isCalled);
+
+// A data value as an SQL string literal: between apostrophes, each apostrophe
+// doubled. The server runs with standard_conforming_strings, so nothing else
+// needs escaping; ordinary values read exactly as they would pasted bare.
+std::string sqlLiteral(const std::string& value);
+
+// True for an optional minus sign followed by one or more ASCII digits and
+// nothing else: the only texts pasted into statements unquoted as numbers.
+bool isPlainInteger(const std::string& value);
+
+}  // namespace db

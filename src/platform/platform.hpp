@@ -1,0 +1,32 @@
+// The few operating-system services the migration needs, behind plain functions
+// so that another platform can supply its own: files and folders, the local
+// clock, and character counting of the UTF-8 command line.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+
+namespace platform {
+
+// Separator between the folders of a log path.
+inline constexpr const char* kPathSeparator = "/";
+
+bool pathExists(const std::string& path);
+bool isDirectory(const std::string& path);
+// Creates one folder level (the parent must exist); false when it could not.
+bool createDirectory(const std::string& path);
+
+struct LocalTime {
+    int year, month, day, hour, minute, second, millisecond;
+};
+LocalTime localNow();
+
+// Number of characters (code points) of UTF-8 text; a byte that does not
+// start a well-formed sequence counts as one character.
+size_t characterCount(const std::string& utf8);
+// The text without its last `count` characters, or nothing when it has no
+// more than `count` characters.
+std::optional<std::string> dropLastCharacters(const std::string& utf8, size_t count);
+
+}  // namespace platform
