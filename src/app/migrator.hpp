@@ -146,6 +146,8 @@ public:
     bool adjustVmdModes();
 
     // ---- Client layouts (src/layout) ----
+    // The client database the layouts are written to; tests point it elsewhere.
+    std::string clientDatabaseName = "newlcv";
     bool migrateLayouts(bool serverMode);
     void cleanupLayouts();
 };

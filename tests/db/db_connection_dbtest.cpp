@@ -1,0 +1,161 @@
+// DbConnection and the statement helpers against the private server: which
+// errors stop a step, what is logged, and what the bulk insert leaves behind.
+#include "db/db_connection.hpp"
+
+#include <gtest/gtest.h>
+#include <libpq-fe.h>
+
+#include "db/statements.hpp"
+#include "support/test_db.hpp"
+
+using db::DbConnection;
+using db::ResultTable;
+using test_support::execSql;
+using test_support::query;
+using test_support::queryValue;
+using test_support::Rows;
+
+namespace {
+
+class DbConnectionTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dbs = std::make_unique<test_support::ScratchDatabases>();
+        log = std::make_unique<test_support::LogCapture>();
+        execSql(dbs->target(),
+                "CREATE TABLE parent (id int PRIMARY KEY);"
+                "CREATE TABLE child (id int PRIMARY KEY, parent int REFERENCES parent(id), v text);"
+                "CREATE SEQUENCE \"Some_ID_seq\";"
+                "INSERT INTO parent VALUES (1), (2);");
+        ASSERT_TRUE(connection.connect(dbs->target()));
+    }
+    std::unique_ptr<test_support::ScratchDatabases> dbs;
+    std::unique_ptr<test_support::LogCapture> log;
+    DbConnection connection;
+};
+
+TEST_F(DbConnectionTest, SelectLoadsTextCellsAndNullReadsAsEmpty) {
+    ResultTable table;
+    ASSERT_TRUE(connection.exec("SELECT 1 AS a, NULL::text AS b, '' AS c, TRUE AS d", &table));
+    EXPECT_EQ(table.rowCount(), 1);
+    EXPECT_EQ(table.columnCount(), 4);
+    EXPECT_STREQ(table.getValue(0, 0), "1");
+    ASSERT_NE(table.getValue(0, 1), nullptr);
+    EXPECT_STREQ(table.getValue(0, 1), "");
+    EXPECT_STREQ(table.getValue(0, 2), "");
+    EXPECT_STREQ(table.getValue(0, 3), "t");
+
+    // Empty result: no rows but the column count is set; reloading drops the old rows.
+    ASSERT_TRUE(connection.exec("SELECT id, v FROM child", &table));
+    EXPECT_EQ(table.rowCount(), 0);
+    EXPECT_EQ(table.columnCount(), 2);
+    ResultTable::Row row;
+    EXPECT_FALSE(table.nextRow(row));
+
+    // No receiving table: fine, nothing held.
+    EXPECT_TRUE(connection.exec("SELECT * FROM parent"));
+}
+
+TEST_F(DbConnectionTest, ForeignKeyViolationIsToleratedAndLogged) {
+    EXPECT_TRUE(connection.execParams("INSERT INTO child VALUES ($1, $2, $3);", {"1", "99", "x"}));
+    EXPECT_EQ(queryValue(dbs->target(), "SELECT count(*) FROM child"), "0");
+    const auto lines = log->messages();
+    ASSERT_EQ(lines.size(), 2u);  // the connect line, then the refusal
+    EXPECT_EQ(lines[1].rfind("Remove data of cameras which are no longer used in LCV Ad: ERROR:", 0),
+              0u)
+        << lines[1];
+    EXPECT_NE(lines[1].find("violates foreign key constraint"), std::string::npos);
+}
+
+TEST_F(DbConnectionTest, OtherErrorsFailAndAreLoggedOnceWithoutTheSql) {
+    ASSERT_TRUE(connection.execParams("INSERT INTO child VALUES ($1, $2, $3);", {"1", "1", "x"}));
+    EXPECT_FALSE(connection.execParams("INSERT INTO child VALUES ($1, $2, $3);", {"1", "2", "y"}));
+    EXPECT_FALSE(connection.exec("SELEC nonsense"));
+    const auto lines = log->messages();
+    ASSERT_EQ(log->count("Failed to Execute SQL: "), 2);
+    EXPECT_NE(log->contents().find("duplicate key value violates unique constraint"),
+              std::string::npos);
+    EXPECT_EQ(log->contents().find("INSERT INTO"), std::string::npos);
+}
+
+TEST_F(DbConnectionTest, UnconnectedObjectRefusesSilently) {
+    DbConnection never;
+    ResultTable table;
+    EXPECT_FALSE(never.exec("SELECT 1", &table));
+    EXPECT_FALSE(never.execParams("SELECT $1", {"1"}, &table));
+    EXPECT_FALSE(never.hasHandle());
+    EXPECT_EQ(log->count(""), 1);  // only this fixture's connect line
+}
+
+TEST_F(DbConnectionTest, FailedConnectLogsAndLeavesNoHandle) {
+    DbConnection missing;
+    EXPECT_FALSE(missing.connect("no_such_database_here"));
+    EXPECT_FALSE(missing.hasHandle());
+    EXPECT_FALSE(missing.connected());
+    EXPECT_FALSE(missing.exec("SELECT 1"));
+    const std::string text = log->contents();
+    EXPECT_NE(text.find("Connection Error: "), std::string::npos);
+    EXPECT_NE(text.find("no_such_database_here"), std::string::npos);
+}
+
+TEST_F(DbConnectionTest, InsertRowsStopsAtTheFirstFailingRowAndRunsOnce) {
+    ResultTable rows;
+    rows.appendRow({"1", "1", "a"});
+    rows.appendRow({"2", "2", nullptr});  // null cell -> SQL NULL
+    rows.appendRow({"1", "1", "dup"});    // unique violation: stops here
+    rows.appendRow({"4", "1", "never"});
+    const std::string sql = "INSERT INTO child VALUES ($1, $2, $3);";
+    EXPECT_FALSE(db::insertRows(rows, connection, sql, false));
+    EXPECT_EQ(query(dbs->target(), "SELECT id, parent, v FROM child ORDER BY id"),
+              (Rows{{"1", "1", "a"}, {"2", "2", test_support::kNull}}));
+    // The cursor is past the failing row: a second call only sends what is left.
+    EXPECT_TRUE(db::insertRows(rows, connection, sql, false));
+    EXPECT_EQ(queryValue(dbs->target(), "SELECT v FROM child WHERE id = 4"), "never");
+    EXPECT_TRUE(db::insertRows(rows, connection, sql, false));
+    EXPECT_EQ(queryValue(dbs->target(), "SELECT count(*) FROM child"), "3");
+}
+
+TEST_F(DbConnectionTest, InsertRowsSkippingTheFirstColumnAndForeignKeyRefusals) {
+    ResultTable rows;
+    rows.appendRow({"ignored", "10", "1"});
+    rows.appendRow({"ignored", "11", "77"});  // refused by the foreign key, skipped
+    rows.appendRow({"ignored", "12", "2"});
+    EXPECT_TRUE(db::insertRows(rows, connection, "INSERT INTO child VALUES ($1, $2, 'n');", true));
+    EXPECT_EQ(query(dbs->target(), "SELECT id, parent FROM child ORDER BY id"),
+              (Rows{{"10", "1"}, {"12", "2"}}));
+
+    ResultTable empty;
+    EXPECT_TRUE(db::insertRows(empty, connection, "INSERT INTO nowhere VALUES ($1);", false));
+}
+
+TEST_F(DbConnectionTest, SequenceHelpersGiveTheDocumentedNextValues) {
+    const auto next = [&] { return queryValue(dbs->target(), "SELECT NEXTVAL('\"Some_ID_seq\"')"); };
+    ASSERT_TRUE(db::setSequence(connection, "Some_ID_seq", "41", true));
+    EXPECT_EQ(next(), "42");
+    ASSERT_TRUE(db::setSequence(connection, "Some_ID_seq", "41", false));
+    EXPECT_EQ(next(), "41");
+    ASSERT_TRUE(db::resetSequence(connection, "Some_ID_seq"));
+    EXPECT_EQ(next(), "1");
+    EXPECT_FALSE(db::resetSequence(connection, "Missing_seq"));
+}
+
+TEST_F(DbConnectionTest, TruncateCascadesToReferencingTables) {
+    execSql(dbs->target(), "INSERT INTO child VALUES (1, 1, 'a');");
+    ASSERT_TRUE(db::truncateTable(connection, "parent"));
+    EXPECT_EQ(queryValue(dbs->target(), "SELECT count(*) FROM child"), "0");
+    EXPECT_EQ(queryValue(dbs->target(), "SELECT count(*) FROM parent"), "0");
+}
+
+TEST_F(DbConnectionTest, WrongPasswordIsRefused) {
+    // The server is set up with password authentication for the login role;
+    // a wrong password must not get in.
+    PGconn* conn = PQsetdbLogin(nullptr, nullptr, nullptr, nullptr, dbs->target().c_str(),
+                                db::kLoginRole, "wrong");
+    EXPECT_NE(PQstatus(conn), CONNECTION_OK);
+    EXPECT_NE(std::string(PQerrorMessage(conn)).find("password authentication failed"),
+              std::string::npos)
+        << PQerrorMessage(conn);
+    PQfinish(conn);
+}
+
+}  // namespace

@@ -1,0 +1,70 @@
+#include "support/process.hpp"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace test_support {
+namespace {
+
+std::string shellQuote(const std::string& text) {
+    std::string quoted = "'";
+    for (char c : text) {
+        if (c == '\'')
+            quoted += "'\\''";
+        else
+            quoted += c;
+    }
+    return quoted + "'";
+}
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+}  // namespace
+
+ProgramRun::ProgramRun(bool withDumpFile) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "migrator-run-XXXXXX").string();
+    dir_ = ::mkdtemp(pattern.data()) ? pattern : std::string();
+    if (withDumpFile) std::ofstream(dir_ + "/LCVDBDump.dat") << "dump";
+}
+
+ProgramRun::~ProgramRun() {
+    std::error_code ignored;
+    if (!dir_.empty() && !std::getenv("KEEP_TEST_DB")) std::filesystem::remove_all(dir_, ignored);
+}
+
+ProcessResult ProgramRun::run(const std::vector<std::string>& arguments) const {
+    const char* binary = std::getenv("MIGRATOR_BIN");
+    std::string command = "cd " + shellQuote(dir_) + " && " + shellQuote(binary ? binary : "migrator");
+    for (const std::string& argument : arguments) command += " " + shellQuote(argument);
+    const std::string outputFile = dir_ + "/.output";
+    command += " >" + shellQuote(outputFile) + " 2>&1 </dev/null";
+    const int status = std::system(command.c_str());
+    ProcessResult result;
+    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    result.output = readFile(outputFile);
+    std::filesystem::remove(outputFile);
+    return result;
+}
+
+std::string ProgramRun::logText() const { return readFile(logFile()); }
+
+std::vector<std::string> ProgramRun::logMessages() const {
+    constexpr size_t kStampWidth = 27;
+    std::vector<std::string> lines;
+    std::istringstream in(logText());
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line.size() >= kStampWidth ? line.substr(kStampWidth) : line);
+    return lines;
+}
+
+}  // namespace test_support

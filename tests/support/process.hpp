@@ -1,0 +1,41 @@
+// Running the migrator program as a process, in a scratch working folder that
+// holds the dump file, with its log under that folder.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace test_support {
+
+struct ProcessResult {
+    int exitCode = -1;
+    std::string output;  // standard output and standard error
+};
+
+// A scratch working folder for one program run. The second argument handed to
+// the program is <folder>/Recordings1 (11 characters after the folder), so the
+// log lands in <folder>/Log/detail/DB_Migration_Log.txt.
+class ProgramRun {
+public:
+    explicit ProgramRun(bool withDumpFile = true);
+    ~ProgramRun();
+    ProgramRun(const ProgramRun&) = delete;
+    ProgramRun& operator=(const ProgramRun&) = delete;
+
+    // Runs the program with these arguments (none added).
+    ProcessResult run(const std::vector<std::string>& arguments) const;
+    // Runs `migrator <mode> <folder>/Recordings1`.
+    ProcessResult runMode(const std::string& mode) const { return run({mode, basePath()}); }
+
+    std::string basePath() const { return dir_ + "/Recordings1"; }
+    const std::string& dir() const { return dir_; }
+    std::string logFile() const { return dir_ + "/Log/detail/DB_Migration_Log.txt"; }
+    std::string logText() const;
+    // The log's messages without stamps.
+    std::vector<std::string> logMessages() const;
+
+private:
+    std::string dir_;
+};
+
+}  // namespace test_support
