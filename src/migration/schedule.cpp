@@ -89,10 +89,11 @@ platform::DateTimeFields startTimeFields(const std::string& text) {
 }
 
 // A kind "1" schedule that ends exactly at local midnight is stored one
-// second shorter, so that it ends within its own day.
+// second shorter, so that it ends within its own day. Without a start time
+// there is no day to end in.
 std::string durationText(const std::string& kind, const std::string& startTime,
                          const std::string& duration) {
-    if (kind != "1") return duration;
+    if (kind != "1" || startTime.empty()) return duration;
     const long long seconds = leadingNumber(duration);
     const auto start = platform::localToCalendar(startTimeFields(startTime));
     if (!start) return duration;
