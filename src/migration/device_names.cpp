@@ -86,16 +86,6 @@ std::string DeviceNameSanitizer::sanitizeDeviceName(const std::string& name) {
     return "_" + copy + formatText("_%03d", suffixCounter_);
 }
 
-namespace {
-
-// Parent IDs come from an integer column but may be NULL, which reads as the
-// empty text: such a device has no parent to follow.
-bool hasParent(const std::string& parentId) {
-    return db::isPlainInteger(parentId) && parentId != "0";
-}
-
-}  // namespace
-
 bool Migrator::adjustDeviceNames() {
     writeLog("Begin to adjust Device Names");
     db::ResultTable names;
@@ -124,7 +114,7 @@ bool Migrator::adjustDeviceNames() {
                 return false;
             // A channel's unit carries the channel's name when it has only one
             // name to show; it follows the rename then, and only then.
-            if (type == "48" && hasParent(parentId) &&
+            if (type == "48" &&
                 !target->exec("UPDATE \"DeviceProperty\" SET \"Value\" = " +
                               db::sqlLiteral(newName) + " FROM \"Device\" WHERE \"DeviceID\" = " +
                               parentId + " AND \"Name\" = 'Name' AND \"Value\" = " +
@@ -132,7 +122,7 @@ bool Migrator::adjustDeviceNames() {
                 return false;
         }
         // IO Box and audio devices under a device show their parent's name.
-        if (category != "9" && hasParent(parentId) &&
+        if (category != "9" && parentId != "0" &&
             !target->exec("UPDATE \"DeviceProperty\" SET \"Value\" = (SELECT \"Value\" FROM "
                           "\"DeviceProperty\" WHERE \"DeviceID\" = " +
                           parentId + " AND \"Name\" = 'Name') WHERE \"DeviceID\" = " + deviceId +

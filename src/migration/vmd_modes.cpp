@@ -9,10 +9,6 @@
 
 namespace {
 
-// IDs come from integer columns and are pasted as they stand; a NULL one reads
-// as the empty text and names no device, so nothing is done for it.
-bool isId(const std::string& id) { return db::isPlainInteger(id); }
-
 // The single value a lookup gives, or nothing when it found no row.
 bool firstValue(db::DbConnection& target, const std::string& sql, std::string& value,
                 bool& found) {
@@ -105,7 +101,7 @@ bool enableVmdForChannelPin(db::DbConnection& target, const std::string& box,
                         " AND \"Name\" = 'Channel'",
                     channel, found))
         return false;
-    if (!found || !isId(parent)) return true;
+    if (!found) return true;
     std::string camera;
     if (!firstValue(target,
                     "SELECT \"DeviceID\" FROM \"DeviceProperty\" WHERE \"DeviceID\" IN "
@@ -114,7 +110,7 @@ bool enableVmdForChannelPin(db::DbConnection& target, const std::string& box,
                         "\"Value\" = " + db::sqlLiteral("Input " + channel),
                     camera, found))
         return false;
-    if (!found || !isId(camera)) return true;
+    if (!found) return true;
     return switchOnVmd(target, camera);
 }
 
@@ -127,7 +123,6 @@ bool enableVmdForEnabledPins(db::DbConnection& target) {
         return false;
     for (int pin = 0; pin < pins.rowCount(); ++pin) {
         const std::string box = pins.text(pin, 0);
-        if (!isId(box)) continue;
         db::ResultTable devices;
         if (!target.exec("SELECT \"ParentID\", \"Type\" FROM \"Device\" WHERE \"ID\" = " + box,
                          &devices))
@@ -136,7 +131,7 @@ bool enableVmdForEnabledPins(db::DbConnection& target) {
             const std::string parent = devices.text(row, 0);
             const bool ok = devices.text(row, 1) == "48"
                                 ? enableVmdForChannelPin(target, box, parent)
-                                : !isId(parent) || switchOnVmd(target, parent);
+                                : switchOnVmd(target, parent);
             if (!ok) return false;
         }
     }
