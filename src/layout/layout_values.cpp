@@ -54,9 +54,9 @@ int scaleGeometry(int value, double factor) {
     return static_cast<int>(scaled);
 }
 
-std::string layoutKind(const std::string& sourceKind) {
-    if (sourceKind == "0") return "1";
-    if (sourceKind == "1" || sourceKind == "2") return "2";
+std::string layoutDisplayMode(const std::string& sourceMode) {
+    if (sourceMode == "0") return "1";
+    if (sourceMode == "1" || sourceMode == "2") return "2";
     return "0";
 }
 

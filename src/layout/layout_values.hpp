@@ -18,9 +18,9 @@ inline constexpr double kVerticalScale = 0.7675328850746155;
 // The integer part (toward zero) of value * factor + 0.5, held to the int range.
 int scaleGeometry(int value, double factor);
 
-// The newer layout kind for the older one: "0" -> "1", "1" and "2" -> "2",
+// The newer display mode for the older one: "0" -> "1", "1" and "2" -> "2",
 // anything else "0".
-std::string layoutKind(const std::string& sourceKind);
+std::string layoutDisplayMode(const std::string& sourceMode);
 
 // The newer client shows images upright or upside down only: quarter turns
 // are dropped.

@@ -26,17 +26,23 @@ constexpr int kMaxSourceLayouts = 100;
 
 // Positions in a "Layout" row.
 constexpr int kLayoutIdColumn = 0;
-constexpr int kLayoutKindColumn = 5;
+constexpr int kLayoutNameColumn = 1;
+constexpr int kLayoutDescriptionColumn = 2;
+constexpr int kLayoutColumnsColumn = 3;
+constexpr int kLayoutRowsColumn = 4;
+constexpr int kLayoutDisplayModeColumn = 5;
 constexpr int kLayoutSkippedColumn = 20;
 // Positions in an "Image" row.
-constexpr int kImageFramedColumn = 7;
+constexpr int kImageStretchColumn = 7;
+constexpr int kImageFileColumn = 2;
 constexpr int kImageRotationColumn = 5;
-constexpr int kImageStretchedColumn = 17;
+constexpr int kImageAlignmentColumn = 8;
+constexpr int kImageFlipColumn = 17;
 constexpr int kImageGeometryColumn = 12;  // x, y, width, height follow one another
 // Positions in an "ImageControl" row.
 constexpr int kControlIdColumn = 0;
 constexpr int kControlStyleColumn = 2;
-constexpr int kControlNoSequenceColumn = 3;
+constexpr int kControlSequenceFrameColumn = 3;
 constexpr int kControlGeometryColumn = 5;  // x, y, width, height follow one another
 constexpr int kControlBitsColumn = 67;
 
@@ -68,7 +74,7 @@ public:
         frameItems_.clear();
         imageItems_.clear();
         itemByFrame_.clear();
-        excludedFrames_.clear();
+        sequenceFrames_.clear();
         return writeLayout(layouts, row) && writeItems() && writeImages() && writeFrames() &&
                (!serverMode_ || writeSequences());
     }
@@ -82,9 +88,10 @@ private:
     }
 
     bool writeLayout(const db::ResultTable& layouts, int row) {
-        append({nullptr, layouts.getValue(row, 1), "8", layouts.getValue(row, 2), "4",
-                layouts.getValue(row, 4), layouts.getValue(row, 3),
-                keep(layout::layoutKind(layouts.text(row, kLayoutKindColumn))), "0"});
+        append({nullptr, layouts.getValue(row, kLayoutNameColumn), "8",
+                layouts.getValue(row, kLayoutDescriptionColumn), "4",
+                layouts.getValue(row, kLayoutRowsColumn), layouts.getValue(row, kLayoutColumnsColumn),
+                keep(layout::layoutDisplayMode(layouts.text(row, kLayoutDisplayModeColumn))), "0"});
         return write("CDB_T_Layout", 9, true, "Layout_ID_seq");
     }
 
@@ -106,10 +113,10 @@ private:
 
     bool writeImages() {
         for (int i = 0; i < images_.rowCount(); ++i) {
-            append({imageItems_[i].c_str(), isTrue(images_, i, kImageFramedColumn) ? "4" : "0",
-                    images_.getValue(i, 2), images_.getValue(i, 8),
+            append({imageItems_[i].c_str(), isTrue(images_, i, kImageStretchColumn) ? "4" : "0",
+                    images_.getValue(i, kImageFileColumn), images_.getValue(i, kImageAlignmentColumn),
                     keep(layout::imageRotation(images_.text(i, kImageRotationColumn))),
-                    isTrue(images_, i, kImageStretchedColumn) ? "1" : "0"});
+                    isTrue(images_, i, kImageFlipColumn) ? "1" : "0"});
         }
         return write("CDB_T_LayoutItemImage", 6, false, "");
     }
@@ -125,22 +132,22 @@ private:
                     display += layout::kSequenceDisplayFlag;
                 camera = layout::frameCamera(frameCameras_, controlId, migrator_.cameraDeviceIds);
             }
-            const bool noSequence = isTrue(controls_, j, kControlNoSequenceColumn);
-            if (noSequence) excludedFrames_.insert(textToInt(controlId));
+            const bool sequenceFrame = isTrue(controls_, j, kControlSequenceFrameColumn);
+            if (sequenceFrame) sequenceFrames_.insert(textToInt(controlId));
             append({frameItems_[j].c_str(), keep(std::to_string(display)),
                     keep(std::to_string(layout::optionFlags(controls_, j, style))),
                     keep(std::to_string(layout::controlFlags(
                         textToInt(controls_.getValue(j, kControlBitsColumn))))),
                     layoutId_.c_str(), keep(camera), serverMode_ ? "1" : nullptr,
-                    noSequence ? "1" : "0"});
+                    sequenceFrame ? "1" : "0"});
         }
         return write("CDB_T_LayoutItemMonitorFrame", 8, false, "");
     }
 
     bool writeSequences() {
-        appendAll(layout::monitorSequenceRows(frameCameras_, itemByFrame_, excludedFrames_));
+        appendAll(layout::monitorSequenceRows(frameCameras_, itemByFrame_, sequenceFrames_));
         if (!write("CDB_T_LayoutMonitorSequence", 4, false, "")) return false;
-        appendAll(layout::monitorSequenceItemRows(frameCameras_, itemByFrame_, excludedFrames_,
+        appendAll(layout::monitorSequenceItemRows(frameCameras_, itemByFrame_, sequenceFrames_,
                                                   migrator_.cameraDeviceIds));
         return write("CDB_T_LayoutMonitorSequenceItem", 4, false, "");
     }
@@ -188,8 +195,9 @@ private:
     // Item IDs of the current layout's frames and images, in query order.
     std::vector<std::string> frameItems_, imageItems_;
     std::map<int, std::string> itemByFrame_;
-    // Image controls marked as not cycling: they get no sequence rows.
-    std::set<int> excludedFrames_;
+    // Image controls marked as sequence frames: the frame row carries the
+    // mark, and they get no sequence rows of their own.
+    std::set<int> sequenceFrames_;
     db::TextStore texts_;
 };
 
