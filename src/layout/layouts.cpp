@@ -183,6 +183,7 @@ private:
                const std::string& sequence) {
         const bool written = migrator_.copyRows(out_, table, columnCount, useNextval, sequence);
         out_.clear();
+        texts_.clear();  // only the rows just written pointed into it
         return written;
     }
 
