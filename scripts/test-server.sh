@@ -41,10 +41,10 @@ need_server() {
 }
 
 # Superuser statements go through the socket with peer authentication.
-admin_sql() { as_owner "$pgbin/psql" -X -q -v ON_ERROR_STOP=1 -h "$socket" -p "$port" -d postgres "$@"; }
+admin_sql() { PGOPTIONS="-c client_min_messages=warning" as_owner "$pgbin/psql" -X -q -v ON_ERROR_STOP=1 -h "$socket" -p "$port" -d postgres "$@"; }
 # Schema files are loaded as the login role, so it owns every object.
 role_sql() {
-    PGPASSWORD=$password "$pgbin/psql" -X -q -v ON_ERROR_STOP=1 -h "$socket" -p "$port" -U "$role" "$@"
+    PGOPTIONS="-c client_min_messages=warning" PGPASSWORD=$password "$pgbin/psql" -X -q -v ON_ERROR_STOP=1 -h "$socket" -p "$port" -U "$role" "$@"
 }
 
 create_named_databases() {

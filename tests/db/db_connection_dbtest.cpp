@@ -60,11 +60,12 @@ TEST_F(DbConnectionTest, ForeignKeyViolationIsToleratedAndLogged) {
     EXPECT_TRUE(connection.execParams("INSERT INTO child VALUES ($1, $2, $3);", {"1", "99", "x"}));
     EXPECT_EQ(queryValue(dbs->target(), "SELECT count(*) FROM child"), "0");
     const auto lines = log->messages();
-    ASSERT_EQ(lines.size(), 2u);  // the connect line, then the refusal
+    ASSERT_GE(lines.size(), 2u);  // the connect line, then the refusal with the server's text
     EXPECT_EQ(lines[1].rfind("Remove data of cameras which are no longer used in LCV Ad: ERROR:", 0),
               0u)
         << lines[1];
     EXPECT_NE(lines[1].find("violates foreign key constraint"), std::string::npos);
+    EXPECT_EQ(log->count("Failed to Execute SQL: "), 0);
 }
 
 TEST_F(DbConnectionTest, OtherErrorsFailAndAreLoggedOnceWithoutTheSql) {

@@ -23,6 +23,8 @@ LogCapture::~LogCapture() {
     if (!dir_.empty()) std::filesystem::remove_all(dir_, ignored);
 }
 
+void LogCapture::clear() const { std::ofstream(path_, std::ios::trunc); }
+
 std::string LogCapture::contents() const {
     std::ifstream in(path_, std::ios::binary);
     std::stringstream text;

@@ -13,6 +13,8 @@ public:
     LogCapture(const LogCapture&) = delete;
     LogCapture& operator=(const LogCapture&) = delete;
 
+    // Empties the file: what a test checks starts here.
+    void clear() const;
     // The whole file as written, stamps included.
     std::string contents() const;
     // The file's lines with the stamp and its four spaces removed.

@@ -31,6 +31,11 @@ std::string readFile(const std::string& path) {
 
 }  // namespace
 
+std::string programPath() {
+    const char* binary = std::getenv("MIGRATOR_BIN");
+    return binary ? binary : MIGRATOR_BIN;
+}
+
 ProgramRun::ProgramRun(bool withDumpFile) {
     std::string pattern = (std::filesystem::temp_directory_path() / "migrator-run-XXXXXX").string();
     dir_ = ::mkdtemp(pattern.data()) ? pattern : std::string();
@@ -43,8 +48,7 @@ ProgramRun::~ProgramRun() {
 }
 
 ProcessResult ProgramRun::run(const std::vector<std::string>& arguments) const {
-    const char* binary = std::getenv("MIGRATOR_BIN");
-    std::string command = "cd " + shellQuote(dir_) + " && " + shellQuote(binary ? binary : "migrator");
+    std::string command = "cd " + shellQuote(dir_) + " && " + shellQuote(programPath());
     for (const std::string& argument : arguments) command += " " + shellQuote(argument);
     const std::string outputFile = dir_ + "/.output";
     command += " >" + shellQuote(outputFile) + " 2>&1 </dev/null";

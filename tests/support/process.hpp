@@ -7,6 +7,9 @@
 
 namespace test_support {
 
+// The migrator program under test (MIGRATOR_BIN overrides the built one).
+std::string programPath();
+
 struct ProcessResult {
     int exitCode = -1;
     std::string output;  // standard output and standard error

@@ -11,6 +11,14 @@
 namespace test_support {
 namespace {
 
+// Set before any test runs: every connection of the test program, and of the
+// program it starts, goes to the private server.
+[[maybe_unused]] const bool kPrivateServerSelected = [] {
+    ::setenv("PGHOST", MIGRATOR_TEST_PGHOST, 1);
+    ::setenv("PGPORT", MIGRATOR_TEST_PGPORT, 1);
+    return true;
+}();
+
 struct Connection {
     explicit Connection(const std::string& database)
         : conn(PQsetdbLogin(nullptr, nullptr, nullptr, nullptr, database.c_str(), db::kLoginRole,
@@ -121,6 +129,7 @@ void MigrationTest::SetUp() {
     migrator = std::make_unique<Migrator>();
     ASSERT_TRUE(migrator->source->connect(dbs->source()));
     ASSERT_TRUE(migrator->target->connect(dbs->target()));
+    log->clear();  // the banner and connect lines are not the test's business
 }
 
 void MigrationTest::TearDown() {

@@ -50,7 +50,7 @@ private:
 void resetNamedDatabases();
 
 // A test with its own databases, its own log file and a Migrator whose source
-// and target connections are open on them.
+// and target connections are open on them. The log starts empty after set-up.
 class MigrationTest : public ::testing::Test {
 protected:
     void SetUp() override;
