@@ -77,7 +77,8 @@ void appendCommonRows(const Migrator& migrator, NewRows& rows, const db::ResultT
 }
 
 // A four-channel unit's IO box watches one channel; its two detection areas
-// get the unit's fixed full-frame and quarter-frame rectangles.
+// get the unit's fixed full-frame and quarter-frame rectangles. A box given no
+// channel gets an empty one rather than a NULL property value.
 void appendChannelVmdRows(const Migrator& migrator, NewRows& rows, const char* channel) {
     for (const auto& [name, defaultValue] : migrator.vmdPropertyDefaultsD) {
         if (name == "Channel")

@@ -213,6 +213,20 @@ TEST_F(DeviceMigrationTest, CameraWithoutAddressIsAUnitOfItsOwn) {
               (Rows{{"52", "10.0.0.52"}, {"60", "10.0.0.52"}}));
 }
 
+TEST_F(DeviceMigrationTest, LongIdsAndModelNamesAreKeptWhole) {
+    const std::string longName = "HVX-" + std::string(70, 'Q');
+    src("INSERT INTO \"Device\" VALUES (9999999, 9, 61, false, 0);"
+        "INSERT INTO \"DeviceProperty\" VALUES (9999999, 'Type Name', '" + longName + "');");
+    address({9999999}, "10.0.0.99");
+    migratedProperties({9999999}, "Library Device");
+
+    ASSERT_TRUE(migrate());
+    EXPECT_EQ(devices(), (Rows{{"9999999", "9", "61", "f", "0", longName, "0"},
+                               {"10000000", "14", "61", "f", "1", longName, "9999999"},
+                               {"10000001", "10", "61", "f", "2", longName, "9999999"}}));
+    EXPECT_EQ(property("Parent ID"), (Rows{{"10000000", "9999999"}, {"10000001", "9999999"}}));
+}
+
 TEST_F(DeviceMigrationTest, RefusedRowFailsTheStepWithoutTheFinishLine) {
     src(R"(INSERT INTO "Device" VALUES (1, 9, 55, false, 0);)");
     address({1}, "10.0.0.1");
