@@ -1,0 +1,313 @@
+// The Device step: rebuilds the target's device inventory from the source's
+// live cameras and BarioNet IO boxes, one physical unit (network address) at a
+// time, creating the encoder, audio and IO box devices the newer release
+// models separately. Relies on the DeviceProperty and PortProperty steps having
+// filled the target's property tables (the templates of created devices).
+#include <string>
+#include <vector>
+
+#include "app/format.hpp"
+#include "app/log.hpp"
+#include "app/migrator.hpp"
+#include "db/statements.hpp"
+#include "migration/device_types.hpp"
+
+namespace {
+
+// Columns of a Device row: the source's five, then the target's two new ones.
+enum DeviceColumn { kId, kCategory, kType, kDeleted, kIndexOrder, kTypeName, kParentId };
+constexpr int kTargetDeviceColumns = 7;
+
+constexpr int kIoBoxCategory = 10;
+constexpr int kAudioCategory = 14;
+constexpr int kEncoderCategory = 16;
+
+const char* const kLiveDevicesSql =
+    "SELECT * FROM \"Device\" WHERE \"Deleted\" = 'false' AND \"Category\" = '10' AND "
+    "\"Type\" = '30' UNION SELECT * FROM \"Device\" WHERE \"Deleted\" = 'false' AND "
+    "\"Category\" = '9' AND \"Type\" NOT IN ('15', '16', '21', '31', '32', '41') ORDER BY "
+    "\"ID\";";
+
+const char* const kGroupSql =
+    "SELECT \"Device\".\"ID\", \"Device\".\"Category\", \"Device\".\"Type\", "
+    "\"Device\".\"Deleted\", \"Device\".\"IndexOrder\", ' ' AS \"TypeName\", '0' AS "
+    "\"ParentID\" FROM \"Device\", \"PortProperty\" AS \"A\", \"PortProperty\" AS \"B\" WHERE "
+    "\"A\".\"Name\" = 'Server Name' AND \"A\".\"Value\" = (SELECT \"Value\" FROM "
+    "\"PortProperty\" WHERE \"PortProperty\".\"Name\" = 'Server Name' AND "
+    "\"PortProperty\".\"DeviceID\" = $1) AND \"B\".\"Name\" = 'Server Port' AND "
+    "\"B\".\"Value\" = (SELECT \"Value\" FROM \"PortProperty\" WHERE \"PortProperty\".\"Name\" "
+    "= 'Server Port' AND \"PortProperty\".\"DeviceID\" = $1) AND \"B\".\"DeviceID\" = "
+    "\"A\".\"DeviceID\" AND \"A\".\"DeviceID\" = \"Device\".\"ID\" AND \"Device\".\"Category\" "
+    "IN ('9', '10', '14') AND \"Device\".\"Deleted\" = 'FALSE' ;";
+
+const char* const kTypeNameSql =
+    "SELECT \"Value\" FROM \"DeviceProperty\", \"Device\" WHERE \"Device\".\"ID\" = "
+    "\"DeviceProperty\".\"DeviceID\" AND \"DeviceProperty\".\"Name\" = 'Type Name' AND "
+    "\"Device\".\"ID\" = $1;";
+
+const char* const kChannelsInUseSql =
+    "SELECT \"DeviceProperty\".\"Value\" FROM \"PortProperty\" AS \"A\", \"PortProperty\" AS "
+    "\"B\", \"DeviceProperty\", \"Device\" WHERE \"A\".\"Name\" = 'Server Name' AND "
+    "\"A\".\"Value\" = (SELECT \"Value\" FROM \"PortProperty\" WHERE \"Name\" = 'Server Name' "
+    "AND \"DeviceID\" = $1) AND \"B\".\"Name\" = 'Server Port' AND \"B\".\"Value\" = (SELECT "
+    "\"Value\" FROM \"PortProperty\" WHERE \"Name\" = 'Server Port' AND \"DeviceID\" = $1) AND "
+    "\"A\".\"DeviceID\" = \"B\".\"DeviceID\" AND \"A\".\"DeviceID\" = \"Device\".\"ID\" AND "
+    "\"Device\".\"Category\" = '10' AND \"DeviceProperty\".\"DeviceID\" = \"A\".\"DeviceID\" "
+    "AND \"DeviceProperty\".\"Name\" = 'Channel';";
+
+const char* const kLastIndexOrderSql =
+    "SELECT \"Device\".\"IndexOrder\" FROM \"PortProperty\" AS \"A\", \"PortProperty\" AS "
+    "\"B\", \"Device\" WHERE \"A\".\"Name\" = 'Server Name' AND \"A\".\"Value\" = (SELECT "
+    "\"Value\" FROM \"PortProperty\" WHERE \"PortProperty\".\"DeviceID\" = $1 AND "
+    "\"PortProperty\".\"Name\" = 'Server Name') AND \"B\".\"Name\" = 'Server Port' AND "
+    "\"B\".\"Value\" = (SELECT \"Value\" FROM \"PortProperty\" WHERE "
+    "\"PortProperty\".\"DeviceID\" = $1 AND \"PortProperty\".\"Name\" = 'Server Port') AND "
+    "\"A\".\"DeviceID\" = \"B\".\"DeviceID\" AND \"A\".\"DeviceID\" = \"Device\".\"ID\" ORDER BY "
+    "\"A\".\"DeviceID\" DESC;";
+
+// A device without an address is a unit of its own: its own IndexOrder is the
+// last one "at its address".
+const char* const kOwnIndexOrderSql = "SELECT \"IndexOrder\" FROM \"Device\" WHERE \"ID\" = $1;";
+
+const char* const kKh29RepairSql =
+    "UPDATE \"DeviceProperty\" SET \"Value\" = 'HVX-KH29' WHERE \"Name\" = 'Type' AND "
+    "\"DeviceID\" IN (SELECT \"DeviceID\" FROM \"DeviceProperty\" WHERE \"Name\" = 'Type Name' "
+    "AND \"Value\" LIKE 'HVX-KH29%'); UPDATE \"Device\" SET \"Type\" = '63' WHERE "
+    "\"TypeName\" LIKE 'HVX-KH29%';";
+
+const char* const kRemoveOrphanedPropertiesSql =
+    "DELETE FROM \"DeviceProperty\" WHERE \"DeviceID\" < 2000000000 AND \"DeviceID\" NOT IN "
+    "(SELECT \"ID\" FROM \"Device\"); DELETE FROM \"PortProperty\" WHERE \"DeviceID\" NOT IN "
+    "(SELECT \"ID\" FROM \"Device\");";
+
+const char* const kMarkDeletedSql =
+    "UPDATE \"Device\" SET \"Deleted\" = TRUE WHERE \"ID\" IN (SELECT \"ID\" FROM \"Device\" "
+    "EXCEPT SELECT \"DeviceID\" FROM \"DeviceProperty\")";
+
+// The U and R variants of these models are written under their base name.
+const char* const kBaseNameModels[] = {"HVX-KB21", "HVX-KB23", "HVX-KB25", "HVX-KB27"};
+constexpr size_t kBaseNameLength = 8;
+
+// One physical unit while it is written: the source camera that starts it and
+// what its walk has found so far.
+struct Unit {
+    std::string id;
+    std::string type;  // the camera's Type; becomes "61" when a group member turns out a library device
+    std::string encoderId;
+    int indexOrderCounter = 0;
+    std::string typeNameText;
+    int audioMembers = 0;
+    int ioBoxMembers = 0;
+
+    bool isEncoderUnit() const { return type == "48"; }
+    int typeCode() const { return textToInt(type); }
+    // Everything created for a four-channel unit hangs under its encoder.
+    const std::string& childParent() const { return isEncoderUnit() ? encoderId : id; }
+};
+
+bool writeBarioNetBox(Migrator& migrator, const db::ResultTable& devices, int row) {
+    db::ResultTable box;
+    box.appendRow({devices.getValue(row, kId), devices.getValue(row, kCategory),
+                   devices.getValue(row, kType), devices.getValue(row, kDeleted),
+                   devices.getValue(row, kIndexOrder), "BarioNet IO Box", "0"});
+    return migrator.copyRows(box, "Device", kTargetDeviceColumns, false, "");
+}
+
+bool createEncoder(Migrator& migrator, Unit& unit) {
+    ++unit.indexOrderCounter;
+    return migrator.createDevice("48", unit.indexOrderCounter, "16", "HVE-W207", "0",
+                                 unit.encoderId) &&
+           migrator.createDeviceProperties(nullptr, unit.id, unit.encoderId, kEncoderCategory) &&
+           migrator.copyPortProperties(unit.id, unit.encoderId);
+}
+
+// The devices at the unit's address. A camera without an address has no
+// group by that rule; it is then a unit of its own, so it is neither lost nor
+// are children created for it left pointing at an unwritten parent.
+bool readGroup(Migrator& migrator, const Unit& unit, const db::ResultTable& devices, int row,
+               db::ResultTable& group) {
+    if (!migrator.source->execParams(kGroupSql, {unit.id.c_str()}, &group)) return false;
+    if (group.rowCount() > 0) return true;
+    writeLog("Device without Server Name and Server Port migrated as a unit of its own: ",
+             unit.id.c_str(), 0);
+    group.appendRow({devices.getValue(row, kId), devices.getValue(row, kCategory),
+                     devices.getValue(row, kType), devices.getValue(row, kDeleted),
+                     devices.getValue(row, kIndexOrder), " ", "0"});
+    return true;
+}
+
+void cutToBaseName(std::string& typeName) {
+    for (const char* model : kBaseNameModels) {
+        if (typeName.find(model) != std::string::npos) {
+            typeName.resize(kBaseNameLength);
+            return;
+        }
+    }
+}
+
+// The model name of a generic or library device is its "Type Name" property;
+// a generic camera of a model the newer release does not know generically is
+// a library device, and so is the unit it belongs to.
+bool readLibraryTypeName(Migrator& migrator, Unit& unit, db::ResultTable& group, int row) {
+    db::ResultTable typeName;
+    if (!migrator.source->execParams(kTypeNameSql, {group.getValue(row, kId)}, &typeName))
+        return false;
+    if (typeName.rowCount() > 0) {
+        unit.typeNameText = typeName.text(0, 0);
+        if (group.text(row, kType) == "60" &&
+            migrator.genericCameraModels.count(unit.typeNameText) == 0) {
+            group.setValue(row, kType, "61");
+            unit.type = "61";
+        }
+    }
+    cutToBaseName(unit.typeNameText);
+    return true;
+}
+
+bool walkGroup(Migrator& migrator, Unit& unit, db::ResultTable& group, db::TextStore& texts) {
+    unit.audioMembers = 0;
+    unit.ioBoxMembers = 0;
+    for (int row = 0; row < group.rowCount(); ++row) {
+        const std::string category = group.text(row, kCategory);
+        if (category == "14") ++unit.audioMembers;
+        if (category == "10") ++unit.ioBoxMembers;
+        if (category == "9") migrator.cameraDeviceIds.insert(textToInt(group.text(row, kId)));
+
+        const std::string type = group.text(row, kType);
+        if (type == "60" || type == "61") {
+            if (!readLibraryTypeName(migrator, unit, group, row)) return false;
+        } else {
+            unit.typeNameText = modelNameByDeviceType(textToInt(type));
+        }
+        group.setValue(row, kTypeName, texts.keep(unit.typeNameText));
+
+        const char* parent = unit.isEncoderUnit() ? texts.keep(unit.encoderId)
+                             : category == "9"    ? "0"
+                                                  : texts.keep(unit.id);
+        group.setValue(row, kParentId, parent);
+    }
+    return true;
+}
+
+bool createChild(Migrator& migrator, Unit& unit, int category, const char* channel) {
+    ++unit.indexOrderCounter;
+    std::string newId;
+    const std::string parent = unit.childParent();
+    return migrator.createDevice(unit.type, unit.indexOrderCounter, std::to_string(category),
+                                 unit.typeNameText, parent, newId) &&
+           migrator.createDeviceProperties(channel, parent, newId, category) &&
+           migrator.copyPortProperties(unit.id, newId);
+}
+
+bool createAudioChildren(Migrator& migrator, Unit& unit) {
+    const int required = migrator.requiredAudioDevices(unit.typeNameText, unit.typeCode());
+    for (int k = unit.audioMembers; k < required; ++k)
+        if (!createChild(migrator, unit, kAudioCategory, nullptr)) return false;
+    return true;
+}
+
+// The channels of a four-channel unit that none of its IO boxes watches yet.
+bool readFreeChannels(Migrator& migrator, const Unit& unit, std::vector<std::string>& free) {
+    free = {"1", "2", "3", "4"};
+    if (!unit.isEncoderUnit()) return true;
+    db::ResultTable used;
+    if (!migrator.source->execParams(kChannelsInUseSql, {unit.id.c_str()}, &used)) return false;
+    for (int row = 0; row < used.rowCount(); ++row)
+        std::erase(free, used.text(row, 0));
+    return true;
+}
+
+bool createIoBoxChildren(Migrator& migrator, Unit& unit) {
+    const int required = migrator.requiredIoBoxDevices(unit.typeNameText, unit.typeCode());
+    if (unit.ioBoxMembers >= required) return true;
+    std::vector<std::string> freeChannels;
+    if (!readFreeChannels(migrator, unit, freeChannels)) return false;
+    // When every channel is taken, further boxes share the last one handed out.
+    const char* channel = nullptr;
+    size_t nextChannel = 0;
+    for (int k = unit.ioBoxMembers; k < required; ++k) {
+        if (unit.isEncoderUnit() && nextChannel < freeChannels.size())
+            channel = freeChannels[nextChannel++].c_str();
+        if (!createChild(migrator, unit, kIoBoxCategory, channel)) return false;
+    }
+    return true;
+}
+
+// Writes the unit the camera in `row` starts: encoder first, then every
+// device at its address, then the audio and IO box devices it still lacks.
+bool writeUnit(Migrator& migrator, const db::ResultTable& devices, int row) {
+    Unit unit;
+    unit.id = devices.text(row, kId);
+    unit.type = devices.text(row, kType);
+    unit.indexOrderCounter = migrator.lastIndexOrderAtServer(unit.id);
+    if (unit.indexOrderCounter == -1) return false;
+    if (unit.isEncoderUnit() && !createEncoder(migrator, unit)) return false;
+
+    db::ResultTable group;
+    db::TextStore texts;
+    if (!readGroup(migrator, unit, devices, row, group)) return false;
+    if (!walkGroup(migrator, unit, group, texts)) return false;
+    if (!migrator.copyRows(group, "Device", kTargetDeviceColumns, false, "")) return false;
+
+    return createAudioChildren(migrator, unit) && createIoBoxChildren(migrator, unit);
+}
+
+// Run on the target once every unit is in: the HVX-KH29 family's own type
+// code, property rows left without a device, and devices left without properties.
+bool finishDeviceInventory(Migrator& migrator) {
+    return migrator.target->exec(kKh29RepairSql) &&
+           migrator.target->exec(kRemoveOrphanedPropertiesSql) &&
+           migrator.target->exec(kMarkDeletedSql);
+}
+
+}  // namespace
+
+bool Migrator::migrateDevice() {
+    writeLog("Begin to migrate table: ", "Device", 0);
+    db::ResultTable maximum;
+    if (!source->exec("SELECT MAX(\"ID\") FROM \"Device\";", &maximum)) return false;
+    const std::string maxId = maximum.text(0, 0);
+    if (maxId.empty()) {
+        writeLog("Finished migrating table: ", "Device", 0);
+        return true;
+    }
+    // Devices created below are numbered above every source ID.
+    if (!db::setSequence(*target, "Device_ID_seq", maxId, true)) return false;
+
+    db::ResultTable devices;
+    if (!source->exec(kLiveDevicesSql, &devices)) return false;
+    for (int row = 0; row < devices.rowCount(); ++row) {
+        printProgress();
+        if (cameraDeviceIds.count(textToInt(devices.text(row, kId))) > 0) continue;
+        const bool written = devices.text(row, kCategory) == "10"
+                                 ? writeBarioNetBox(*this, devices, row)
+                                 : writeUnit(*this, devices, row);
+        if (!written) return false;
+    }
+    endProgressLine();
+
+    if (!finishDeviceInventory(*this)) return false;
+    writeLog("Finished migrating table: ", "Device", 0);
+    return true;
+}
+
+int Migrator::lastIndexOrderAtServer(const std::string& deviceId) {
+    db::ResultTable indexOrder;
+    if (!source->execParams(kLastIndexOrderSql, {deviceId.c_str()}, &indexOrder)) return -1;
+    if (indexOrder.rowCount() == 0 &&
+        !source->execParams(kOwnIndexOrderSql, {deviceId.c_str()}, &indexOrder))
+        return -1;
+    return textToInt(indexOrder.text(0, 0));
+}
+
+bool Migrator::createDevice(const std::string& typeCode, int indexOrder,
+                            const std::string& category, const std::string& typeName,
+                            const std::string& parentId, std::string& newId) {
+    db::ResultTable next;
+    if (!target->exec("SELECT NEXTVAL('\"Device_ID_seq\"');", &next)) return false;
+    newId = next.text(0, 0);
+    const std::string indexOrderText = std::to_string(indexOrder);
+    return target->execParams("INSERT INTO \"Device\" VALUES ($1, $2, $3, $4, $5, $6, $7);",
+                              {newId.c_str(), category.c_str(), typeCode.c_str(), "FALSE",
+                               indexOrderText.c_str(), typeName.c_str(), parentId.c_str()});
+}
