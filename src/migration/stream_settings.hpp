@@ -9,6 +9,11 @@
 
 class Migrator;
 
+// A frame-rate catalogue key: the model, then "+" and the codec and "+" and the
+// TV standard, each only when not empty ("HVX-J2+JPEG", "HVX-KF23+PAL").
+std::string frameRateCatalogueKey(const std::string& model, const std::string& codec,
+                                  const std::string& tvStandard);
+
 // A null or empty TV standard falls back to the system's, then to "PAL".
 std::string effectiveTvStandard(const char* tvStandard, const Migrator& migrator);
 std::string frameRateKey(const std::string& model, const std::string& codec,
