@@ -85,7 +85,8 @@ END \$\$;
 SQL
     for kind in source target client; do
         tpl=migrator_tpl_$kind
-        admin_sql -c "DROP DATABASE IF EXISTS $tpl WITH (FORCE);" -c "CREATE DATABASE $tpl OWNER $role;"
+        admin_sql -c "UPDATE pg_database SET datistemplate = false WHERE datname = '$tpl';" \
+                  -c "DROP DATABASE IF EXISTS $tpl WITH (FORCE);" -c "CREATE DATABASE $tpl OWNER $role;"
         role_sql -d "$tpl" -f - < "$root/db/$kind.sql" >/dev/null
         admin_sql -c "ALTER DATABASE $tpl IS_TEMPLATE true;"
     done

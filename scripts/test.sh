@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Builds everything and runs every test: the unit tests, the tests against a
+# private PostgreSQL server (started and stopped by the test suite itself), and
+# the program run as a process. Then the same suite again built with
+# AddressSanitizer and UndefinedBehaviorSanitizer.
+set -euo pipefail
+cd "$(dirname "${BASH_SOURCE[0]}")/.."
+source scripts/deps.sh
+ensure_dependencies
+
+jobs=$(nproc)
+run_suite() {
+    local dir=$1 port=$2; shift 2
+    cmake -S . -B "$dir" -DMIGRATOR_TEST_PGPORT="$port" "$@" >/dev/null
+    cmake --build "$dir" -j"$jobs"
+    (cd "$dir" && ctest --output-on-failure -j"$jobs")
+}
+
+run_suite build 54329
+if [ "${MIGRATOR_SKIP_SANITIZERS:-}" != 1 ]; then
+    echo "== The same suite under AddressSanitizer and UndefinedBehaviorSanitizer =="
+    ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+        run_suite build-sanitize 54339 -DMIGRATOR_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
+fi
