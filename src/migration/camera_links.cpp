@@ -128,15 +128,16 @@ bool Migrator::migrateAudio2Camera() {
 
     AudioParentList parents;
     filterSourceLinks(links, devices, parents);
-    // A row refused for any reason but a foreign key ends the insert there:
-    // the links after it would be lost, so the step fails.
-    if (!copyRows(links, "Audio2Camera", 3, false, "")) return false;
+    // A row refused for any reason but a foreign key ends this insert there and
+    // the links after it are lost: the step goes on like the other copy steps,
+    // but it fails.
+    const bool linksCopied = copyRows(links, "Audio2Camera", 3, false, "");
 
     if (!keepOneAudioChannelPerParent(*this, parents)) return false;
     rebuildParentLinks(links, devices, parents);
-    const bool copied = copyRows(links, "Audio2Camera", 3, false, "");
+    const bool rebuiltCopied = copyRows(links, "Audio2Camera", 3, false, "");
     writeLog("Finished migrating table: ", "Audio2Camera", 0);
-    return copied;
+    return linksCopied && rebuiltCopied;
 }
 
 bool Migrator::migrateCameraGroup() {

@@ -73,10 +73,10 @@ TEST_F(CameraLinksTest, AudioLinkRefusedForAnotherReasonFailsTheStep) {
     EXPECT_EQ(log->count("Failed to Execute SQL: "), 1);
     EXPECT_NE(log->contents().find("violates check constraint \"position_known\""),
               std::string::npos);
-    EXPECT_EQ(log->count("Finished migrating table: Audio2Camera"), 0);
-    // The step stops there: no channel is marked deleted, nothing is rebuilt.
-    EXPECT_EQ(tgtValue("SELECT count(*) FROM \"Device\" WHERE \"Deleted\""), "0");
-    EXPECT_EQ(audioLinks(), Rows{});
+    // The link after the refused one is lost; the unit's links are still
+    // rebuilt, but the step reports the loss and the run rolls back.
+    EXPECT_EQ(audioLinks(), (Rows{{"111", "100", "0"}, {"111", "101", "1"}}));
+    EXPECT_EQ(log->count("Finished migrating table: Audio2Camera"), 1);
     migrator->rollbackTarget();
     EXPECT_EQ(tgtValue("SELECT count(*) FROM \"Device\""), "0");
 }
