@@ -29,7 +29,8 @@ constexpr int kMaxCameraLinks = 4;
 
 int findDevice(const db::ResultTable& devices, const std::string& id) {
     for (int i = 0; i < devices.rowCount(); ++i)
-        if (devices.text(i, kDeviceId) == id) return i;
+        if (devices.text(i, kDeviceId) == id)
+            return i;
     return -1;
 }
 
@@ -48,7 +49,8 @@ void filterSourceLinks(db::ResultTable& links, const db::ResultTable& devices,
             if (linked >= 0) {
                 keep = false;
                 if (devices.text(linked, kParentId) == devices.text(audio, kParentId))
-                    parents.push_back({devices.text(audio, kParentId), devices.text(audio, kDeviceId)});
+                    parents.push_back(
+                        {devices.text(audio, kParentId), devices.text(audio, kDeviceId)});
             }
         }
         if (keep)
@@ -79,7 +81,8 @@ bool keepOneAudioChannelPerParent(Migrator& migrator, AudioParentList& parents) 
             continue;
         }
         for (AudioParent& entry : parents)
-            if (entry.audioId == channel) entry.audioId = firstChannel;
+            if (entry.audioId == channel)
+                entry.audioId = firstChannel;
         // The ID comes from an integer column, so it is pasted as it stands.
         if (!migrator.target->exec("UPDATE \"Device\" SET \"Deleted\" = TRUE WHERE \"ID\" = " +
                                    channel))
@@ -100,13 +103,16 @@ void rebuildParentLinks(db::ResultTable& links, const db::ResultTable& devices,
     });
     std::string currentParent = "-1";
     for (const AudioParent& entry : parents) {
-        if (entry.parentId == currentParent) continue;
+        if (entry.parentId == currentParent)
+            continue;
         currentParent = entry.parentId;
         links.appendRow({entry.audioId.c_str(), entry.parentId.c_str(), kLinkPositions[0]});
         int cameras = 0;
         for (int d = 0; d < devices.rowCount() && cameras < kMaxCameraLinks; ++d) {
-            if (devices.text(d, kParentId) != entry.parentId) continue;
-            if (devices.text(d, kCategory) != "9") continue;
+            if (devices.text(d, kParentId) != entry.parentId)
+                continue;
+            if (devices.text(d, kCategory) != "9")
+                continue;
             ++cameras;
             links.appendRow(
                 {entry.audioId.c_str(), devices.getValue(d, kDeviceId), kLinkPositions[cameras]});
@@ -119,7 +125,8 @@ void rebuildParentLinks(db::ResultTable& links, const db::ResultTable& devices,
 bool Migrator::migrateAudio2Camera() {
     writeLog("Begin to migrate table: ", "Audio2Camera", 0);
     db::ResultTable links;
-    if (!selectAll(links, "Audio2Camera", "")) return false;
+    if (!selectAll(links, "Audio2Camera", ""))
+        return false;
     db::ResultTable devices;
     if (!target->exec("SELECT \"ID\", \"ParentID\", \"Type\", \"Category\", \"IndexOrder\" FROM "
                       "\"Device\" ORDER BY \"ParentID\", \"IndexOrder\" DESC;",
@@ -133,7 +140,8 @@ bool Migrator::migrateAudio2Camera() {
     // but it fails.
     const bool linksCopied = copyRows(links, "Audio2Camera", 3, false, "");
 
-    if (!keepOneAudioChannelPerParent(*this, parents)) return false;
+    if (!keepOneAudioChannelPerParent(*this, parents))
+        return false;
     rebuildParentLinks(links, devices, parents);
     const bool rebuiltCopied = copyRows(links, "Audio2Camera", 3, false, "");
     writeLog("Finished migrating table: ", "Audio2Camera", 0);
@@ -151,18 +159,18 @@ bool Migrator::migrateCameraGroup() {
 bool Migrator::migrateCameraGroup2Camera() {
     // Only memberships with nothing at index 4 are carried over.
     return table_copy::runTableCopy(
-        *this, {.table = "CameraGroup2Camera",
-                .columns = 5,
-                .rewrite = [](db::ResultTable& rows) { table_copy::keepRowsWhere(rows, 4, ""); }});
+        *this, {.table = "CameraGroup2Camera", .columns = 5, .rewrite = [](db::ResultTable& rows) {
+                    table_copy::keepRowsWhere(rows, 4, "");
+                }});
 }
 
 bool Migrator::migrateCamera2StorageLocation() {
     // Every camera records into the one storage location the newer release
     // starts with (ID 1); index 2 takes the fixed value 23.
-    return table_copy::runTableCopy(*this, {.table = "Camera2StorageLocation",
-                                            .columns = 3,
-                                            .rewrite = [](db::ResultTable& rows) {
-                                                table_copy::setColumn(rows, 1, "1");
-                                                table_copy::setColumn(rows, 2, "23");
-                                            }});
+    return table_copy::runTableCopy(
+        *this,
+        {.table = "Camera2StorageLocation", .columns = 3, .rewrite = [](db::ResultTable& rows) {
+             table_copy::setColumn(rows, 1, "1");
+             table_copy::setColumn(rows, 2, "23");
+         }});
 }

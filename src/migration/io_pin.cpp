@@ -9,18 +9,23 @@
 #include "db/statements.hpp"
 #include "migration/table_copy.hpp"
 
+namespace {
+
+// A pin whose index-7 value is anything but "0" is switched on at index 6.
+void switchOnPinsWithInterval(db::ResultTable& rows) {
+    for (int i = 0; i < rows.rowCount(); ++i)
+        if (rows.text(i, 7) != "0")
+            rows.setValue(i, 6, "TRUE");
+}
+
+}  // namespace
+
 bool Migrator::migrateIoPin() {
-    // Pins whose index-7 value is anything but "0" are switched on at index 6.
     // The maximum comes from the source: the sequence must clear every source
     // ID even where a row was refused. An empty source writes no finish line.
     return table_copy::runTableCopy(*this, {.table = "IoPin",
                                             .columns = 9,
-                                            .rewrite =
-                                                [](db::ResultTable& rows) {
-                                                    for (int i = 0; i < rows.rowCount(); ++i)
-                                                        if (rows.text(i, 7) != "0")
-                                                            rows.setValue(i, 6, "TRUE");
-                                                },
+                                            .rewrite = switchOnPinsWithInterval,
                                             .sequence = "IoPin_ID_seq",
                                             .maximumFromSource = true,
                                             .finishLineWhenEmpty = false});
@@ -28,16 +33,16 @@ bool Migrator::migrateIoPin() {
 
 bool Migrator::migrateIoPin2Camera() {
     return table_copy::runTableCopy(
-        *this, {.table = "IoPin2Camera",
-                .columns = 4,
-                .rewrite = [](db::ResultTable& rows) { table_copy::keepRowsWhere(rows, 2, "0"); }});
+        *this, {.table = "IoPin2Camera", .columns = 4, .rewrite = [](db::ResultTable& rows) {
+                    table_copy::keepRowsWhere(rows, 2, "0");
+                }});
 }
 
 bool Migrator::migrateSchedule2IoPin() {
     return table_copy::runTableCopy(
-        *this, {.table = "Schedule2IoPin",
-                .columns = 5,
-                .rewrite = [](db::ResultTable& rows) { table_copy::keepRowsWhere(rows, 3, "0"); }});
+        *this, {.table = "Schedule2IoPin", .columns = 5, .rewrite = [](db::ResultTable& rows) {
+                    table_copy::keepRowsWhere(rows, 3, "0");
+                }});
 }
 
 namespace {
@@ -108,19 +113,21 @@ bool Migrator::adjustIoPin() {
         idList += pins.text(i, kPinId) + (last ? "); " : ", ");
         const std::string ioBox = pins.text(i, kIoBoxId);
         if (r == 0)
-            scheduleLinks = "UPDATE \"Schedule2IoPin\" SET \"IoBoxID\" = " + ioBox +
-                            " WHERE \"IoBoxID\" IN (";
+            scheduleLinks =
+                "UPDATE \"Schedule2IoPin\" SET \"IoBoxID\" = " + ioBox + " WHERE \"IoBoxID\" IN (";
         else
             scheduleLinks += ioBox + (last ? ");" : ", ");
-        if (!settings.decided() && pins.text(i, kEnable) == "t") settings = settingsOf(pins, i);
-        if (!last) continue;
+        if (!settings.decided() && pins.text(i, kEnable) == "t")
+            settings = settingsOf(pins, i);
+        if (!last)
+            continue;
 
-        if (settings.decided() &&
-            !target->exec("UPDATE \"IoPin\" SET " + settings.setClause() + "WHERE \"ID\" IN " +
-                          idList))
+        if (settings.decided() && !target->exec("UPDATE \"IoPin\" SET " + settings.setClause() +
+                                                "WHERE \"ID\" IN " + idList))
             return false;
         // Schedules follow the unit's first channel whether or not a pin is enabled.
-        if (!target->exec(scheduleLinks)) return false;
+        if (!target->exec(scheduleLinks))
+            return false;
         idList = "(";
         settings = PinSettings{};
     }

@@ -26,12 +26,22 @@ void mapMaskCodes(db::ResultTable& rows) {
     for (int i = 0; i < rows.rowCount(); ++i) {
         const std::string code = rows.text(i, kMaskCode);
         for (const MaskCodeMapping& mapping : kMaskCodeMappings) {
-            if (code != mapping.sourceCode) continue;
+            if (code != mapping.sourceCode)
+                continue;
             rows.setValue(i, kMaskCode, mapping.targetCode);
-            if (mapping.resetsIndex6) rows.setValue(i, kMaskIndex6, "0");
+            if (mapping.resetsIndex6)
+                rows.setValue(i, kMaskIndex6, "0");
             break;
         }
     }
+}
+
+// Plain object filters (index 8 "0") with the object filter off (index 41
+// "0") get it switched on.
+void enablePlainObjectFilters(db::ResultTable& rows) {
+    for (int i = 0; i < rows.rowCount(); ++i)
+        if (rows.text(i, 8) == "0" && rows.text(i, 41) == "0")
+            rows.setValue(i, 41, "1");
 }
 
 }  // namespace
@@ -48,23 +58,16 @@ bool Migrator::migrateDynamicMask() {
 }
 
 bool Migrator::migrateLimitation() {
-    return table_copy::runTableCopy(*this, {.table = "Limitation",
-                                            .columns = 11,
-                                            .rewrite = [](db::ResultTable& rows) {
-                                                table_copy::keepRowsWhere(rows, 8, "0");
-                                                table_copy::setColumn(rows, 9, "");
-                                            }});
+    return table_copy::runTableCopy(
+        *this, {.table = "Limitation", .columns = 11, .rewrite = [](db::ResultTable& rows) {
+                    table_copy::keepRowsWhere(rows, 8, "0");
+                    table_copy::setColumn(rows, 9, "");
+                }});
 }
 
 bool Migrator::migrateMetaFilter() {
     return table_copy::runTableCopy(*this, {.table = "MetaFilter",
                                             .columns = 49,
-                                            .rewrite =
-                                                [](db::ResultTable& rows) {
-                                                    for (int i = 0; i < rows.rowCount(); ++i)
-                                                        if (rows.text(i, 8) == "0" &&
-                                                            rows.text(i, 41) == "0")
-                                                            rows.setValue(i, 41, "1");
-                                                },
+                                            .rewrite = enablePlainObjectFilters,
                                             .sequence = "MetaFilter_ID_seq"});
 }

@@ -16,7 +16,8 @@ enum InfoColumn { kCameraId = 1, kName = 2, kClearedText = 3 };
 
 bool isAscii(const std::string& text) {
     for (unsigned char c : text)
-        if (c >= 0x80) return false;
+        if (c >= 0x80)
+            return false;
     return true;
 }
 
@@ -28,7 +29,8 @@ void renameNonAsciiConfigurations(db::ResultTable& rows, db::TextStore& names) {
     int counter = 1;
     for (int i = 0; i < rows.rowCount(); ++i) {
         rows.setValue(i, kClearedText, "");
-        if (isAscii(rows.text(i, kName))) continue;
+        if (isAscii(rows.text(i, kName)))
+            continue;
         const int camera = textToInt(rows.getValue(i, kCameraId));
         if (camera != currentCamera) {
             currentCamera = camera;
@@ -57,15 +59,14 @@ bool Migrator::migrateMotionDetectionSchedule() {
     writeLog("Begin to migrate table: ", "MotionDetectionSchedule", 0);
     // Each link with the ID of the configuration it names on its schedule's camera.
     db::ResultTable joined;
-    if (!source->exec(
-            "SELECT \"MotionDetectionSchedule\".*, \"MotionDetectionInfo\".\"ID\" "
-            "FROM \"MotionDetectionSchedule\" "
-            "INNER JOIN \"MotionDetectionInfo\" ON \"MotionDetectionInfo\".\"Name\" = "
-            "\"MotionDetectionSchedule\".\"MotionDetectionInfoName\" "
-            "INNER JOIN \"Schedule\" ON \"MotionDetectionSchedule\".\"ScheduleID\" = "
-            "\"Schedule\".\"ID\" "
-            "WHERE \"MotionDetectionInfo\".\"CameraID\" = \"Schedule\".\"CameraID\";",
-            &joined))
+    if (!source->exec("SELECT \"MotionDetectionSchedule\".*, \"MotionDetectionInfo\".\"ID\" "
+                      "FROM \"MotionDetectionSchedule\" "
+                      "INNER JOIN \"MotionDetectionInfo\" ON \"MotionDetectionInfo\".\"Name\" = "
+                      "\"MotionDetectionSchedule\".\"MotionDetectionInfoName\" "
+                      "INNER JOIN \"Schedule\" ON \"MotionDetectionSchedule\".\"ScheduleID\" = "
+                      "\"Schedule\".\"ID\" "
+                      "WHERE \"MotionDetectionInfo\".\"CameraID\" = \"Schedule\".\"CameraID\";",
+                      &joined))
         return false;
 
     // Configuration IDs were kept, so the target's name for the ID is the name
@@ -77,7 +78,8 @@ bool Migrator::migrateMotionDetectionSchedule() {
         if (!target->execParams("SELECT \"Name\" FROM \"MotionDetectionInfo\" WHERE \"ID\" = $1;",
                                 {joined.getValue(i, 3)}, &name))
             return false;
-        if (name.rowCount() == 0) continue;
+        if (name.rowCount() == 0)
+            continue;
         links.appendRow(
             {joined.getValue(i, 0), joined.getValue(i, 1), names.keep(name.text(0, 0))});
     }
@@ -92,8 +94,8 @@ bool Migrator::addPinTriggeredMotionSchedules() {
     if (!target->exec("SELECT MAX(\"ID\") FROM \"MotionDetectionSchedule\";", &maximum))
         return false;
     const std::string highest = maximum.text(0, 0);
-    if (!db::setSequence(*target, "MotionDetectionSchedule_ID_seq",
-                         highest.empty() ? "1" : highest, true))
+    if (!db::setSequence(*target, "MotionDetectionSchedule_ID_seq", highest.empty() ? "1" : highest,
+                         true))
         return false;
 
     // Alarm-recording schedules without a configuration that were triggered by
@@ -104,9 +106,11 @@ bool Migrator::addPinTriggeredMotionSchedules() {
             "SELECT \"Schedule\".\"ID\", \"MotionDetectionInfo\".\"Name\", "
             "\"MotionDetectionInfo\".\"ID\" "
             "FROM \"MotionDetectionInfo\" "
-            "INNER JOIN \"IoPin\" ON \"MotionDetectionInfo\".\"CameraID\" = \"IoPin\".\"PinNumber\" "
+            "INNER JOIN \"IoPin\" ON \"MotionDetectionInfo\".\"CameraID\" = "
+            "\"IoPin\".\"PinNumber\" "
             "AND \"Type\" = '1001' "
-            "INNER JOIN \"Schedule2IoPin\" ON \"Schedule2IoPin\".\"IoBoxID\" = \"IoPin\".\"IoBoxID\" "
+            "INNER JOIN \"Schedule2IoPin\" ON \"Schedule2IoPin\".\"IoBoxID\" = "
+            "\"IoPin\".\"IoBoxID\" "
             "AND \"Schedule2IoPin\".\"PinNumber\" = \"IoPin\".\"PinNumber\" "
             "INNER JOIN \"Schedule\" ON \"Schedule\".\"ID\" = \"Schedule2IoPin\".\"ScheduleID\" "
             "AND \"Schedule\".\"ID\" NOT IN (SELECT \"ScheduleID\" FROM "
@@ -126,11 +130,13 @@ bool Migrator::addPinTriggeredMotionSchedules() {
     int lastSchedule = 0;
     for (int i = 0; i < pinSchedules.rowCount(); ++i) {
         const int schedule = textToInt(pinSchedules.getValue(i, 0));
-        if (schedule == lastSchedule) continue;
+        if (schedule == lastSchedule)
+            continue;
         lastSchedule = schedule;
         const std::string configuration = pinSchedules.text(i, 2);
         for (int n = 0; n < targetNames.rowCount(); ++n) {
-            if (targetNames.text(n, 0) != configuration) continue;
+            if (targetNames.text(n, 0) != configuration)
+                continue;
             added.appendRow({"", pinSchedules.getValue(i, 0), targetNames.getValue(n, 1)});
             break;
         }

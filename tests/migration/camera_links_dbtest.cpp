@@ -13,7 +13,8 @@ protected:
     // (ID, Category, Type, ParentID, IndexOrder) rows for the target's inventory.
     void devices(const std::string& values) {
         tgt("INSERT INTO \"Device\" (\"ID\", \"Category\", \"Type\", \"ParentID\", \"IndexOrder\") "
-            "VALUES " + values + ";");
+            "VALUES " +
+            values + ";");
     }
     Rows audioLinks() {
         return tgtRows(
@@ -27,20 +28,21 @@ TEST_F(CameraLinksTest, AudioLinksAreFilteredAndUnitLinksRebuilt) {
     // Camera 20 stands alone. Unit 100 has six cameras (101..106, IndexOrder 1..6)
     // and three audio channels; by name 112 comes first. Unit 200 has one audio
     // channel and one camera.
-    devices("(10, 9, 20, 0, 0), (11, 14, 20, 10, 0), (12, 14, 20, 10, 1), (20, 9, 20, 0, 1),"
-            "(100, 16, 30, 0, 2),"
-            "(101, 9, 48, 100, 1), (102, 9, 48, 100, 2), (103, 9, 48, 100, 3),"
-            "(104, 9, 48, 100, 4), (105, 9, 48, 100, 5), (106, 9, 48, 100, 6),"
-            "(111, 14, 48, 100, 7), (112, 14, 48, 100, 8), (113, 14, 48, 100, 9),"
-            "(200, 16, 30, 0, 3), (201, 14, 48, 200, 1), (202, 9, 48, 200, 2)");
+    devices(
+        "(10, 9, 20, 0, 0), (11, 14, 20, 10, 0), (12, 14, 20, 10, 1), (20, 9, 20, 0, 1),"
+        "(100, 16, 30, 0, 2),"
+        "(101, 9, 48, 100, 1), (102, 9, 48, 100, 2), (103, 9, 48, 100, 3),"
+        "(104, 9, 48, 100, 4), (105, 9, 48, 100, 5), (106, 9, 48, 100, 6),"
+        "(111, 14, 48, 100, 7), (112, 14, 48, 100, 8), (113, 14, 48, 100, 9),"
+        "(200, 16, 30, 0, 3), (201, 14, 48, 200, 1), (202, 9, 48, 200, 2)");
     tgt("INSERT INTO \"DeviceProperty\" VALUES (111, 'Name', 'Mic 2'), (112, 'Name', 'Mic 1'),"
         "(113, 'Name', 'Mic 3'), (201, 'Name', 'Mic'), (112, 'Channel', '2');");
     src("INSERT INTO \"Audio2Camera\" VALUES"
-        " (11, 10, 0),"    // its own camera: kept
-        " (12, 20, 0),"    // a camera it does not belong to: dropped
-        " (111, 101, 1),"  // channel to a sibling camera: dropped, unit 100 rebuilt
-        " (113, 102, 1),"  // a second entry for unit 100: still one set
-        " (201, 20, 1),"   // channel to a camera of another unit: dropped, nothing rebuilt
+        " (11, 10, 0),"     // its own camera: kept
+        " (12, 20, 0),"     // a camera it does not belong to: dropped
+        " (111, 101, 1),"   // channel to a sibling camera: dropped, unit 100 rebuilt
+        " (113, 102, 1),"   // a second entry for unit 100: still one set
+        " (201, 20, 1),"    // channel to a camera of another unit: dropped, nothing rebuilt
         " (999, 10, 0);");  // unknown audio device: stays, then refused by the foreign key
 
     ASSERT_TRUE(migrator->migrateAudio2Camera());
@@ -61,9 +63,10 @@ TEST_F(CameraLinksTest, AudioLinksAreFilteredAndUnitLinksRebuilt) {
 }
 
 TEST_F(CameraLinksTest, AudioLinkRefusedForAnotherReasonFailsTheStep) {
-    devices("(10, 9, 20, 0, 0), (11, 14, 20, 10, 0),"
-            "(100, 16, 30, 0, 1), (101, 9, 48, 100, 1), (111, 14, 48, 100, 2),"
-            "(112, 14, 48, 100, 3)");
+    devices(
+        "(10, 9, 20, 0, 0), (11, 14, 20, 10, 0),"
+        "(100, 16, 30, 0, 1), (101, 9, 48, 100, 1), (111, 14, 48, 100, 2),"
+        "(112, 14, 48, 100, 3)");
     tgt("INSERT INTO \"DeviceProperty\" VALUES (111, 'Name', 'A'), (112, 'Name', 'B');");
     tgt("ALTER TABLE \"Audio2Camera\" ADD CONSTRAINT position_known CHECK (\"Position\" < 9);");
     src("INSERT INTO \"Audio2Camera\" VALUES (11, 10, 9), (11, 10, 0), (112, 101, 1);");

@@ -92,13 +92,15 @@ protected:
             values + ") AS pin;");
     }
     Rows pinSettings(int firstId, int lastId) {
-        return tgtRows("SELECT \"ID\", \"Enable\", \"Pulse\", \"PulseInterval\", \"Invert\" "
-                       "FROM \"IoPin\" WHERE \"ID\" BETWEEN " + std::to_string(firstId) +
-                       " AND " + std::to_string(lastId) + " ORDER BY \"ID\"");
+        return tgtRows(
+            "SELECT \"ID\", \"Enable\", \"Pulse\", \"PulseInterval\", \"Invert\" "
+            "FROM \"IoPin\" WHERE \"ID\" BETWEEN " +
+            std::to_string(firstId) + " AND " + std::to_string(lastId) + " ORDER BY \"ID\"");
     }
     void scheduleLinks(const std::string& ioBoxes) {
         tgt("INSERT INTO \"Schedule2IoPin\" (\"ScheduleID\", \"IoBoxID\", \"PinNumber\") "
-            "SELECT 1, box, 1 FROM unnest(ARRAY[" + ioBoxes + "]) AS box;");
+            "SELECT 1, box, 1 FROM unnest(ARRAY[" +
+            ioBoxes + "]) AS box;");
     }
 };
 
@@ -140,8 +142,7 @@ TEST_F(AdjustIoPinTest, FirstEnabledPinDecidesTheWholeGroup) {
                                          {"42", "t", "f", "0", "f"},
                                          {"43", "t", "f", "0", "f"},
                                          {"44", "t", "f", "0", "f"}}));
-    EXPECT_EQ(pinSettings(51, 52),
-              (Rows{{"51", "t", "t", "9", "t"}, {"52", "f", "f", "9", "f"}}));
+    EXPECT_EQ(pinSettings(51, 52), (Rows{{"51", "t", "t", "9", "t"}, {"52", "f", "f", "9", "f"}}));
     // Every complete group points its schedule links at its first channel,
     // enabled or not; the leftover rows and other boxes are untouched.
     EXPECT_EQ(tgtRows("SELECT \"IoBoxID\" FROM \"Schedule2IoPin\" ORDER BY 1"),
@@ -154,11 +155,12 @@ TEST_F(AdjustIoPinTest, IntervalThatIsNoNumberLeavesIntervalsAlone) {
     // statement either.
     addUnit(100);
     addUnit(200);
-    pins("(11, 101, 'A', TRUE, TRUE, '', TRUE), (12, 102, 'A', FALSE, FALSE, '12', FALSE),"
-         "(13, 103, 'A', FALSE, FALSE, '13', FALSE), (14, 104, 'A', FALSE, FALSE, NULL, FALSE),"
-         "(21, 201, 'A', TRUE, TRUE, '1 , \"Name\" = ''x''', FALSE),"
-         "(22, 202, 'A', FALSE, FALSE, '22', TRUE),"
-         "(23, 203, 'A', FALSE, FALSE, '23', TRUE), (24, 204, 'A', FALSE, FALSE, '24', TRUE)");
+    pins(
+        "(11, 101, 'A', TRUE, TRUE, '', TRUE), (12, 102, 'A', FALSE, FALSE, '12', FALSE),"
+        "(13, 103, 'A', FALSE, FALSE, '13', FALSE), (14, 104, 'A', FALSE, FALSE, NULL, FALSE),"
+        "(21, 201, 'A', TRUE, TRUE, '1 , \"Name\" = ''x''', FALSE),"
+        "(22, 202, 'A', FALSE, FALSE, '22', TRUE),"
+        "(23, 203, 'A', FALSE, FALSE, '23', TRUE), (24, 204, 'A', FALSE, FALSE, '24', TRUE)");
 
     ASSERT_TRUE(migrator->adjustIoPin());
 

@@ -12,7 +12,8 @@ class MotionDetectionTest : public test_support::MigrationTest {
 protected:
     void cameras(const std::string& ids) {
         tgt("INSERT INTO \"Device\" (\"ID\", \"Category\", \"Type\") "
-            "SELECT id, 9, 20 FROM unnest(ARRAY[" + ids + "]) AS id;");
+            "SELECT id, 9, 20 FROM unnest(ARRAY[" +
+            ids + "]) AS id;");
     }
     // (ID, CameraID, IsAlarmRecording) in both databases, as the Schedule step leaves them.
     void schedules(const std::string& values) {
@@ -72,7 +73,8 @@ TEST_F(MotionDetectionTest, LinksTakeTheTargetNamesAndPinSchedulesAreAdded) {
         " (3, 11, 'Größe'),"  // a configuration of camera 7 on a schedule of camera 5
         " (4, 13, 'Night');"
         // Camera 7's motion-detection pin triggers alarm schedule 12.
-        "INSERT INTO \"IoPin\" (\"ID\", \"IoBoxID\", \"PinNumber\", \"Type\") VALUES (1, 50, 7, 1001);"
+        "INSERT INTO \"IoPin\" (\"ID\", \"IoBoxID\", \"PinNumber\", \"Type\") VALUES (1, 50, 7, "
+        "1001);"
         "INSERT INTO \"Schedule2IoPin\" VALUES (12, 50, 7, 0, 0), (13, 50, 7, 0, 0);");
     ASSERT_TRUE(migrator->migrateMotionDetectionInfo());
 
@@ -113,8 +115,7 @@ TEST_F(MotionDetectionTest, PinSchedulesIntoAnEmptyTableStartAtTwo) {
     EXPECT_EQ(links[0][1], "12");
     EXPECT_EQ(links[1][0], "3");
     EXPECT_EQ(links[1][1], "15");
-    for (const auto& link : links)
-        EXPECT_TRUE(link[2] == "Dawn" || link[2] == "Night") << link[2];
+    for (const auto& link : links) EXPECT_TRUE(link[2] == "Dawn" || link[2] == "Night") << link[2];
 }
 
 }  // namespace
