@@ -55,19 +55,18 @@ TEST_F(RunTest, MissingDatabaseExitsOneWithBothBanners) {
     EXPECT_EQ(lines[1], "Successfully connected to lumencourtvault");
     EXPECT_EQ(lines[2].rfind("Connection Error: ", 0), 0u);
     EXPECT_NE(run.logText().find("\"recordserver\" does not exist"), std::string::npos);
-    EXPECT_EQ(run.logText().substr(run.logText().size() - 51),
-              "----------Finished migrating DB data----------\r\n\n");
+    EXPECT_TRUE(run.logText().ends_with("    ----------Finished migrating DB data----------\r\n\n"));
 }
 
 TEST_F(RunTest, OnlyTheExactWordClientSelectsClientMode) {
     // In client mode no server step runs; any other spelling runs the chain,
     // which starts with the DeviceProperty step's begin line.
     for (const char* mode : {"client", "Client ", "Server"}) {
+        test_support::resetNamedDatabases();
         ProgramRun run;
         const auto result = run.runMode(mode);
         EXPECT_EQ(result.exitCode, 0) << mode << "\n" << result.output;
-        EXPECT_EQ(run.logText().find("Begin to migrate table: DeviceProperty") != std::string::npos,
-                  true)
+        EXPECT_NE(run.logText().find("Begin to migrate table: DeviceProperty"), std::string::npos)
             << mode;
     }
     test_support::resetNamedDatabases();

@@ -184,7 +184,7 @@ TEST_F(AdjustIoPinTest, NoChannelPinsLogsOnlyTheTwoLines) {
 
     EXPECT_EQ(log->count("Begin to adjust table: IoPin"), 1);
     EXPECT_EQ(log->count("Finished adjusting table: IoPin"), 1);
-    EXPECT_EQ(log->messages().size(), 5u);  // banner, two connections, the two lines
+    EXPECT_EQ(log->messages().size(), 2u);
     EXPECT_EQ(pinSettings(1, 1), (Rows{{"1", "t", "f", test_support::kNull, "f"}}));
 }
 

@@ -112,8 +112,7 @@ TEST_F(ScheduleTest, SplitsSettingsSetsConvertsStreamsAndAddsCameraDefaults) {
     EXPECT_EQ(runningNumber(18), "7");
     EXPECT_EQ(runningNumber(19), "8");
     EXPECT_EQ(tgtValue("SELECT last_value FROM \"Schedule_ID_seq\""), "19");
-    const auto lines = log->messages();  // after the fixture's three lines
-    EXPECT_EQ(std::vector<std::string>(lines.begin() + 3, lines.end()),
+    EXPECT_EQ(log->messages(),
               (std::vector<std::string>{"Begin to migrate table: Schedule",
                                         "Finished migrating table: Schedule"}));
 }
