@@ -42,6 +42,7 @@ std::string AnsiCodePage::bytesOf(char16_t unit) const {
     if (locale_ == static_cast<locale_t>(0)) return unit < 0x80 ? std::string(1, char(unit)) : "?";
     // uselocale switches this thread only, and only for the one conversion.
     const locale_t previous = ::uselocale(locale_);
+    // wcrtomb writes at most MB_LEN_MAX bytes for one character, in any locale.
     char buffer[MB_LEN_MAX];
     mbstate_t state{};
     const size_t length = ::wcrtomb(buffer, static_cast<wchar_t>(unit), &state);
