@@ -1,0 +1,38 @@
+// The local-time and time-zone services of the Schedule step, behind small
+// plain functions so that another platform can supply its own: the machine's
+// time-zone offset, and conversions between calendar time and date fields.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+namespace platform {
+
+// A date and time of day broken into fields (month 1 to 12, day 1 to 31).
+struct DateTimeFields {
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+    bool operator==(const DateTimeFields&) const = default;
+};
+
+// Seconds since the epoch, universal time.
+using CalendarTime = std::int64_t;
+
+// Loads the time-zone settings (TZ or the system's) and returns the offset in
+// seconds: universal time minus local standard time (west of Greenwich is
+// positive), daylight saving not included.
+long loadTimeZoneOffset();
+
+// The fields read as local time, daylight saving decided by the time-zone
+// rules; fields out of their range roll over into the next larger one. Empty
+// when the time cannot be represented.
+std::optional<CalendarTime> localToCalendar(const DateTimeFields& local);
+
+// The time `seconds` later (earlier when negative); empty on overflow.
+std::optional<CalendarTime> addSeconds(CalendarTime time, std::int64_t seconds);
+
+// The time as local or as universal date fields; empty when it cannot be
+// broken down (outside the platform's range).
+std::optional<DateTimeFields> breakDownLocal(CalendarTime time);
+std::optional<DateTimeFields> breakDownUniversal(CalendarTime time);
+
+}  // namespace platform
