@@ -1,0 +1,141 @@
+// The device-name adjustment, run once every device and property is in the
+// target: camera names with forbidden characters or too many units are made
+// legal, channel parents and dependent IO Box/audio devices follow them.
+#include "migration/device_names.hpp"
+
+#include <string_view>
+#include <vector>
+
+#include "app/format.hpp"
+#include "app/log.hpp"
+#include "app/migrator.hpp"
+#include "db/statements.hpp"
+#include "migration/utf8_walk.hpp"
+#include "platform/notice.hpp"
+
+namespace {
+
+// Characters the newer release refuses in a device name (they are path,
+// list or markup separators somewhere in its tools).
+constexpr std::string_view kForbiddenCharacters = "\\/:,;*?\"<>|[]";
+
+constexpr int kNameLimit = 32;
+constexpr int kLimitWithForbidden = 27;
+constexpr int kKeptUnits = 27;
+
+// The walk errors have no line end of their own; they get one here so the next
+// log entry does not run into them.
+void logWalkError(const std::string& text) { writeLog(text + "\n", 2); }
+
+bool isForbidden(char c) { return kForbiddenCharacters.find(c) != std::string_view::npos; }
+
+}  // namespace
+
+std::string DecodeUtf8String(const std::string& text, const platform::AnsiCodePage& codePage) {
+    std::string result;
+    for (size_t position = 0; position < text.size();) {
+        const utf8::Character character = utf8::readCharacter(text, position);
+        if (character.error != utf8::WalkError::none) {
+            std::string message = utf8::errorMessage(character.error);
+            if (character.error == utf8::WalkError::illegalFollowing) message += ": " + text;
+            logWalkError(message);
+            return result;
+        }
+        if (character.ascii)
+            result += text[position];
+        else
+            result += character.unit ? codePage.bytesOf(*character.unit) : "_";
+        position += character.length;
+    }
+    return result;
+}
+
+std::string DeviceNameSanitizer::sanitizeDeviceName(const std::string& name) {
+    std::string copy = name;
+    int units = 0;
+    int limit = kNameLimit;
+    size_t cutPoint = 0;
+    bool forbiddenFound = false;
+    bool tooLong = false;
+    for (size_t position = 0; position < copy.size();) {
+        if (units <= kKeptUnits) cutPoint = position;
+        if (units >= limit) {
+            tooLong = true;
+            break;
+        }
+        const utf8::Character character = utf8::readCharacter(copy, position);
+        if (character.error != utf8::WalkError::none) {
+            logWalkError(utf8::errorMessage(character.error));
+            return copy;
+        }
+        if (character.ascii) {
+            if (isForbidden(copy[position])) {
+                copy[position] = '_';
+                forbiddenFound = true;
+                limit = kLimitWithForbidden;
+            }
+            ++units;
+        } else if (character.unit) {
+            units += static_cast<int>(codePage_.bytesOf(*character.unit).size());
+        }
+        position += character.length;
+    }
+    if (!forbiddenFound && !tooLong) return copy;
+    if (tooLong) copy.resize(cutPoint);
+    ++suffixCounter_;
+    return "_" + copy + formatText("_%03d", suffixCounter_);
+}
+
+bool Migrator::adjustDeviceNames() {
+    writeLog("Begin to adjust Device Names");
+    db::ResultTable names;
+    if (!target->exec("SELECT \"Value\", \"DeviceID\", \"Type\", \"ParentID\", \"Category\" "
+                      "FROM \"DeviceProperty\", \"Device\" WHERE \"DeviceID\" = \"ID\" AND "
+                      "\"Name\" = 'Name' AND \"Category\" IN (9, 14, 10) ORDER BY \"Category\"",
+                      &names))
+        return false;
+
+    const platform::AnsiCodePage codePage;
+    DeviceNameSanitizer sanitizer(codePage);
+    std::vector<std::string> changeList;
+    for (int row = 0; row < names.rowCount(); ++row) {
+        const std::string name = names.text(row, 0);
+        const std::string deviceId = names.text(row, 1);
+        const std::string type = names.text(row, 2);
+        const std::string parentId = names.text(row, 3);
+        const std::string category = names.text(row, 4);
+
+        const std::string newName = sanitizer.sanitizeDeviceName(name);
+        if (newName != name && category == "9") {
+            changeList.push_back(DecodeUtf8String(name + " -> " + newName, codePage));
+            if (!target->exec("UPDATE \"DeviceProperty\" SET \"Value\" = " +
+                              db::sqlLiteral(newName) + " WHERE \"DeviceID\" = " + deviceId +
+                              " AND \"Name\" = 'Name'"))
+                return false;
+            // A channel's unit carries the channel's name when it has only one
+            // name to show; it follows the rename then, and only then.
+            if (type == "48" &&
+                !target->exec("UPDATE \"DeviceProperty\" SET \"Value\" = " +
+                              db::sqlLiteral(newName) + " FROM \"Device\" WHERE \"DeviceID\" = " +
+                              parentId + " AND \"Name\" = 'Name' AND \"Value\" = " +
+                              db::sqlLiteral(name)))
+                return false;
+        }
+        // IO Box and audio devices under a device show their parent's name.
+        if (category != "9" && parentId != "0" &&
+            !target->exec("UPDATE \"DeviceProperty\" SET \"Value\" = (SELECT \"Value\" FROM "
+                          "\"DeviceProperty\" WHERE \"DeviceID\" = " +
+                          parentId + " AND \"Name\" = 'Name') WHERE \"DeviceID\" = " + deviceId +
+                          " AND \"Name\" = 'Name'"))
+            return false;
+    }
+
+    if (!changeList.empty()) {
+        writeLog("Illegal Camera names are found and changed as following:");
+        for (const std::string& entry : changeList) writeLog("\t" + entry);
+        platform::showWarningNotice("Database Migration",
+                                    "Some camera names are changed. Check DB_Migration_Log.txt");
+    }
+    writeLog("Finished adjusting Device Names");
+    return true;
+}

@@ -1,0 +1,26 @@
+// The warning notice on a console: caption and text on standard error, and a
+// wait for Enter only when standard input is a terminal.
+#include "platform/notice.hpp"
+
+#include <unistd.h>
+
+namespace platform {
+
+void showWarningNotice(const std::string& caption, const std::string& text, std::FILE* out,
+                       std::FILE* in, bool waitForEnter) {
+    std::fprintf(out, "\n*** %s ***\nWARNING: %s\n", caption.c_str(), text.c_str());
+    if (waitForEnter) {
+        std::fputs("Press Enter to continue.", out);
+        std::fflush(out);
+        for (int c = std::fgetc(in); c != '\n' && c != EOF; c = std::fgetc(in)) {
+        }
+        std::fputc('\n', out);
+    }
+    std::fflush(out);
+}
+
+void showWarningNotice(const std::string& caption, const std::string& text) {
+    showWarningNotice(caption, text, stderr, stdin, ::isatty(STDIN_FILENO) == 1);
+}
+
+}  // namespace platform
