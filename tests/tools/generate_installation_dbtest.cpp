@@ -55,6 +55,8 @@ TEST_F(GeneratorTest, HoldsExactlyTheRequestedCamerasAndEverythingReferencedExis
               (SELECT "ID" FROM "Device" WHERE "Category" = 9))"},
         {"cleanup jobs of missing schedules",
          R"(SELECT count(*) FROM "CleanupJobSchedule" WHERE "ScheduleID" NOT IN (SELECT "ID" FROM "Schedule"))"},
+        {"configurations of one camera sharing a name",
+         R"(SELECT count(*) FROM (SELECT 1 FROM "MotionDetectionInfo" GROUP BY "CameraID", "Name" HAVING count(*) > 1) d)"},
         {"schedule links to missing schedules",
          R"(SELECT count(*) FROM "MotionDetectionSchedule" m WHERE NOT EXISTS
               (SELECT 1 FROM "Schedule" s JOIN "MotionDetectionInfo" i ON i."CameraID" = s."CameraID"
