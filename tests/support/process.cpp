@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -34,6 +35,19 @@ std::string readFile(const std::string& path) {
 std::string programPath() {
     const char* binary = std::getenv("MIGRATOR_BIN");
     return binary ? binary : MIGRATOR_BIN;
+}
+
+std::string sourceDir() { return MIGRATOR_SOURCE_DIR; }
+
+std::string generatedInstallation(int cameras, int seed) {
+    const std::string command = "python3 " + shellQuote(sourceDir() + "/tools/generate_installation") +
+                                " --cameras " + std::to_string(cameras) + " --seed " + std::to_string(seed);
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe) return {};
+    std::string sql;
+    char chunk[65536];
+    for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, pipe)) > 0;) sql.append(chunk, n);
+    return ::pclose(pipe) == 0 ? sql : std::string();
 }
 
 ProgramRun::ProgramRun(bool withDumpFile) {

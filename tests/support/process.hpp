@@ -9,6 +9,11 @@ namespace test_support {
 
 // The migrator program under test (MIGRATOR_BIN overrides the built one).
 std::string programPath();
+// The project's source folder (for tools and scripts the tests run).
+std::string sourceDir();
+// The SQL that tools/generate_installation writes for this scale and seed;
+// empty when the generator could not be run or failed.
+std::string generatedInstallation(int cameras, int seed);
 
 struct ProcessResult {
     int exitCode = -1;
