@@ -2,6 +2,8 @@
 // and them. The schedule links run after the Schedule step (they join the
 // source's schedules) and after MotionDetectionInfo is in the target, whose
 // names they take over.
+#include <map>
+#include <set>
 #include <string>
 
 #include "app/format.hpp"
@@ -71,9 +73,15 @@ bool Migrator::migrateMotionDetectionSchedule() {
 
     // Configuration IDs were kept, so the target's name for the ID is the name
     // the link must carry (a generated one where the configuration was renamed).
+    // A link whose name fits two configurations of its camera comes back once
+    // per configuration; it is written once, for the first, since a second row
+    // with the same link ID would fail the whole run.
     db::TextStore names;
     db::ResultTable links;
+    std::set<std::string> linkIds;
     for (int i = 0; i < joined.rowCount(); ++i) {
+        if (!linkIds.insert(joined.text(i, 0)).second)
+            continue;
         db::ResultTable name;
         if (!target->execParams("SELECT \"Name\" FROM \"MotionDetectionInfo\" WHERE \"ID\" = $1;",
                                 {joined.getValue(i, 3)}, &name))
@@ -124,6 +132,10 @@ bool Migrator::addPinTriggeredMotionSchedules() {
     db::ResultTable targetNames;
     if (!target->exec("SELECT \"ID\", \"Name\" FROM \"MotionDetectionInfo\";", &targetNames))
         return false;
+    // The first name of each configuration ID, looked up once per schedule.
+    std::map<std::string, const char*> nameById;
+    for (int n = 0; n < targetNames.rowCount(); ++n)
+        nameById.emplace(targetNames.text(n, 0), targetNames.getValue(n, 1));
 
     // One link per schedule, naming the configuration of its first row.
     db::ResultTable added;
@@ -133,13 +145,9 @@ bool Migrator::addPinTriggeredMotionSchedules() {
         if (schedule == lastSchedule)
             continue;
         lastSchedule = schedule;
-        const std::string configuration = pinSchedules.text(i, 2);
-        for (int n = 0; n < targetNames.rowCount(); ++n) {
-            if (targetNames.text(n, 0) != configuration)
-                continue;
-            added.appendRow({"", pinSchedules.getValue(i, 0), targetNames.getValue(n, 1)});
-            break;
-        }
+        const auto name = nameById.find(pinSchedules.text(i, 2));
+        if (name != nameById.end())
+            added.appendRow({"", pinSchedules.getValue(i, 0), name->second});
     }
     return copyRows(added, "MotionDetectionSchedule", 3, true, "MotionDetectionSchedule_ID_seq");
 }

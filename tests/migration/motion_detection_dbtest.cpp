@@ -118,4 +118,20 @@ TEST_F(MotionDetectionTest, PinSchedulesIntoAnEmptyTableStartAtTwo) {
     for (const auto& link : links) EXPECT_TRUE(link[2] == "Dawn" || link[2] == "Night") << link[2];
 }
 
+TEST_F(MotionDetectionTest, ALinkMatchingTwoConfigurationsOfItsCameraIsWrittenOnce) {
+    // Two configurations of camera 5 share a name: the join gives link 1 twice,
+    // and writing both rows would stop the whole run on the duplicate ID.
+    cameras("5");
+    schedules("(10, 5, FALSE)");
+    src("INSERT INTO \"MotionDetectionInfo\" (\"ID\", \"CameraID\", \"Name\") VALUES"
+        " (2, 5, 'Gate'), (3, 5, 'Gate');"
+        "INSERT INTO \"MotionDetectionSchedule\" VALUES (1, 10, 'Gate');");
+    ASSERT_TRUE(migrator->migrateMotionDetectionInfo());
+
+    ASSERT_TRUE(migrator->migrateMotionDetectionSchedule());
+
+    EXPECT_EQ(scheduleLinks(), (Rows{{"1", "10", "Gate"}}));
+    EXPECT_EQ(log->count("Failed to Execute SQL: "), 0);
+}
+
 }  // namespace
