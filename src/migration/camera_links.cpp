@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <string>
 #include <tuple>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -27,25 +28,44 @@ using AudioParentList = std::vector<AudioParent>;
 constexpr const char* kLinkPositions[] = {"0", "1", "2", "3", "4"};
 constexpr int kMaxCameraLinks = 4;
 
-int findDevice(const db::ResultTable& devices, const std::string& id) {
-    for (int i = 0; i < devices.rowCount(); ++i)
-        if (devices.text(i, kDeviceId) == id)
-            return i;
-    return -1;
-}
+// The device list's rows by ID, and each parent's rows in list order, so that
+// a site with thousands of devices and links is not searched row by row.
+class DeviceIndex {
+public:
+    explicit DeviceIndex(const db::ResultTable& devices) {
+        for (int i = 0; i < devices.rowCount(); ++i) {
+            rowById_.emplace(devices.text(i, kDeviceId), i);
+            rowsByParent_[devices.text(i, kParentId)].push_back(i);
+        }
+    }
+    // The row of the device with this ID, or -1.
+    int find(const std::string& id) const {
+        const auto row = rowById_.find(id);
+        return row == rowById_.end() ? -1 : row->second;
+    }
+    const std::vector<int>& children(const std::string& parentId) const {
+        static const std::vector<int> kNone;
+        const auto rows = rowsByParent_.find(parentId);
+        return rows == rowsByParent_.end() ? kNone : rows->second;
+    }
+
+private:
+    std::unordered_map<std::string, int> rowById_;
+    std::unordered_map<std::string, std::vector<int>> rowsByParent_;
+};
 
 // Keeps the links that the newer release models the same way. A link from a
 // channel device of a multi-channel unit to a sibling camera is dropped and its
 // unit remembered, so that the unit's links can be rebuilt afterwards.
 void filterSourceLinks(db::ResultTable& links, const db::ResultTable& devices,
-                       AudioParentList& parents) {
+                       const DeviceIndex& index, AudioParentList& parents) {
     for (int i = 0; i < links.rowCount();) {
         bool keep = true;
-        const int audio = findDevice(devices, links.text(i, 0));
+        const int audio = index.find(links.text(i, 0));
         if (audio >= 0 && devices.text(audio, kType) != "48") {
             keep = devices.text(audio, kParentId) == links.text(i, 1);
         } else if (audio >= 0) {
-            const int linked = findDevice(devices, links.text(i, 1));
+            const int linked = index.find(links.text(i, 1));
             if (linked >= 0) {
                 keep = false;
                 if (devices.text(linked, kParentId) == devices.text(audio, kParentId))
@@ -96,7 +116,7 @@ bool keepOneAudioChannelPerParent(Migrator& migrator, AudioParentList& parents) 
 // first). `parents` must not change while `links` is in use: the rows point
 // into its texts.
 void rebuildParentLinks(db::ResultTable& links, const db::ResultTable& devices,
-                        AudioParentList& parents) {
+                        const DeviceIndex& index, AudioParentList& parents) {
     links.clear();
     std::sort(parents.begin(), parents.end(), [](const AudioParent& a, const AudioParent& b) {
         return std::tie(a.parentId, a.audioId) < std::tie(b.parentId, b.audioId);
@@ -108,9 +128,9 @@ void rebuildParentLinks(db::ResultTable& links, const db::ResultTable& devices,
         currentParent = entry.parentId;
         links.appendRow({entry.audioId.c_str(), entry.parentId.c_str(), kLinkPositions[0]});
         int cameras = 0;
-        for (int d = 0; d < devices.rowCount() && cameras < kMaxCameraLinks; ++d) {
-            if (devices.text(d, kParentId) != entry.parentId)
-                continue;
+        for (const int d : index.children(entry.parentId)) {
+            if (cameras == kMaxCameraLinks)
+                break;
             if (devices.text(d, kCategory) != "9")
                 continue;
             ++cameras;
@@ -134,7 +154,8 @@ bool Migrator::migrateAudio2Camera() {
         return false;
 
     AudioParentList parents;
-    filterSourceLinks(links, devices, parents);
+    const DeviceIndex index(devices);
+    filterSourceLinks(links, devices, index, parents);
     // A row refused for any reason but a foreign key ends this insert there and
     // the links after it are lost: the step goes on like the other copy steps,
     // but it fails.
@@ -142,7 +163,7 @@ bool Migrator::migrateAudio2Camera() {
 
     if (!keepOneAudioChannelPerParent(*this, parents))
         return false;
-    rebuildParentLinks(links, devices, parents);
+    rebuildParentLinks(links, devices, index, parents);
     const bool rebuiltCopied = copyRows(links, "Audio2Camera", 3, false, "");
     writeLog("Finished migrating table: ", "Audio2Camera", 0);
     return linksCopied && rebuiltCopied;
