@@ -58,5 +58,6 @@ bool Migrator::migrateTable(const std::string& tableName, int columnCount) {
         writeLog("Finished migrating table: ", tableName.c_str(), 0);
         return copied;
     }
+    if (!copied) return false;
     return finishCopyStep(tableName, copied, *target, sequence->second);
 }
