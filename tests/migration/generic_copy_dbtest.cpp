@@ -57,6 +57,18 @@ TEST_F(GenericCopyTest, ForeignKeyRefusalsAreSkippedOtherRefusalsFailTheStep) {
     EXPECT_EQ(log->count("Failed to Execute SQL: "), 1);
 }
 
+TEST_F(GenericCopyTest, ARefusedRowOfATableWithASequenceFailsBeforeTheReseat) {
+    tgt(R"(ALTER TABLE "SystemOutputPin" ADD CONSTRAINT named CHECK ("Name" <> 'bad');)");
+    src(R"sql(INSERT INTO "SystemOutputPin" VALUES (3, 'ok', 1, TRUE, FALSE, 0),
+                                                   (7, 'bad', 1, TRUE, FALSE, 0),
+                                                   (12, 'never', 1, TRUE, FALSE, 0);)sql");
+    EXPECT_FALSE(migrator->migrateTable("SystemOutputPin", 6));
+    EXPECT_EQ(tgtRows(R"(SELECT "ID" FROM "SystemOutputPin")"), (Rows{{"3"}}));
+    EXPECT_EQ(nextId("SystemOutputPin_ID_seq"), "1");
+    EXPECT_EQ(log->count("Failed to Execute SQL: "), 1);
+    EXPECT_EQ(log->count("Finished migrating table: "), 0);
+}
+
 TEST_F(GenericCopyTest, CopyRowsWithNextvalLetsTheTargetNumberTheRows) {
     tgt(R"(SELECT SETVAL('"SystemOutputPin_ID_seq"', 100, TRUE);)");
     db::ResultTable rows;
