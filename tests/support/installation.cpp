@@ -23,6 +23,8 @@ using db::sqlLiteral;
 
 }  // namespace
 
+std::string sourceDirectory() { return MIGRATOR_SOURCE_DIR; }
+
 std::string fixturePath(const std::string& name) {
     return std::string(MIGRATOR_SOURCE_DIR) + "/tests/app/fixtures/" + name;
 }

@@ -9,6 +9,8 @@
 
 namespace test_support {
 
+// The project's source folder.
+std::string sourceDirectory();
 // The path of a fixture under tests/app/fixtures.
 std::string fixturePath(const std::string& name);
 // Runs a whole SQL file on `database`; a failure fails the calling test.
