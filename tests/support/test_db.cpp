@@ -54,8 +54,16 @@ void createFromTemplate(const std::string& name, const std::string& templateName
     execSql("postgres", "CREATE DATABASE \"" + name + "\" TEMPLATE \"" + templateName + "\";");
 }
 
+// FORCE cannot end an autovacuum worker busy in the database (the login role
+// may not signal it), so the drop is tried again until the worker is done.
 void dropDatabase(const std::string& name) {
-    tryExecSql("postgres", "DROP DATABASE IF EXISTS \"" + name + "\" WITH (FORCE);");
+    const std::string sql = "DROP DATABASE IF EXISTS \"" + name + "\" WITH (FORCE);";
+    std::string error;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        if (tryExecSql("postgres", sql, &error)) return;
+        ::usleep(100 * 1000);
+    }
+    ADD_FAILURE() << "cannot drop " << name << ": " << error;
 }
 
 }  // namespace

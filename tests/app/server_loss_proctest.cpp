@@ -1,0 +1,137 @@
+// The database server going away in the middle of a run: a second private
+// server, a generated installation large enough that the chain runs for a
+// while, an immediate shutdown once the Device step is under way. The program
+// must end by itself, with exit code 1 and a log line naming the failure.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+#include "support/installation.hpp"
+#include "support/process.hpp"
+#include "support/test_db.hpp"
+
+using test_support::ProgramRun;
+
+namespace {
+
+constexpr const char* kPort = "54402";
+const std::string kSocket = std::string("/tmp/migrator-pg-") + kPort + "/socket";
+const std::string kScript = test_support::sourceDirectory() + "/scripts/test-server.sh";
+constexpr auto kRunLimit = std::chrono::seconds(60);
+
+// The second server, stopped and removed whatever the test's outcome.
+class SecondServer {
+public:
+    SecondServer() {
+        started_ = std::system(("MIGRATOR_PGPORT=" + std::string(kPort) + " " + kScript +
+                                " start >/dev/null")
+                                   .c_str()) == 0;
+    }
+    ~SecondServer() {
+        std::system(("MIGRATOR_PGPORT=" + std::string(kPort) + " " + kScript + " stop").c_str());
+    }
+    bool started() const { return started_; }
+    // The shutdown an operator's power cut or a crashed server looks like.
+    bool stopImmediately() const {
+        const std::string pgCtl = "/usr/lib/postgresql/15/bin/pg_ctl -D /tmp/migrator-pg-" +
+                                  std::string(kPort) + "/data -m immediate -w stop >/dev/null";
+        const std::string command = ::getuid() == 0 ? "runuser -u postgres -- " + pgCtl : pgCtl;
+        return std::system(command.c_str()) == 0;
+    }
+
+private:
+    bool started_ = false;
+};
+
+// Points this process's own connections at the second server while alive.
+class OnSecondServer {
+public:
+    OnSecondServer() : host_(std::getenv("PGHOST")), port_(std::getenv("PGPORT")) {
+        ::setenv("PGHOST", kSocket.c_str(), 1);
+        ::setenv("PGPORT", kPort, 1);
+    }
+    ~OnSecondServer() {
+        ::setenv("PGHOST", host_.c_str(), 1);
+        ::setenv("PGPORT", port_.c_str(), 1);
+    }
+
+private:
+    std::string host_, port_;
+};
+
+// The every-step fixture plus 1500 cameras, each a unit of its own with the
+// properties the DeviceProperty and Device steps work through.
+void loadLargeInstallation() {
+    test_support::loadSqlFile("lumencourtvault", test_support::fixturePath("every_table.sql"));
+    test_support::execSql("lumencourtvault", R"(
+        INSERT INTO "Device" SELECT 1000 + g, 9, 55, false, 0 FROM generate_series(1, 1500) g;
+        INSERT INTO "PortProperty" SELECT 1000 + g, 'Server Name', '10.1.' || g FROM generate_series(1, 1500) g;
+        INSERT INTO "PortProperty" SELECT 1000 + g, 'Server Port', '80' FROM generate_series(1, 1500) g;
+        INSERT INTO "DeviceProperty" SELECT 1000 + g, p.name, p.value || CASE WHEN p.name = 'Name' THEN g::text ELSE '' END
+            FROM generate_series(1, 1500) g,
+                 (VALUES ('Remote ID', '0'), ('Category', 'Camera'), ('Name', 'Cam '), ('Type', 'HVX-KG21'),
+                         ('Video Codec', 'jpeg'), ('TV Standard', 'PAL'), ('Default Interval', '100'),
+                         ('Default Resolution', '640x480')) AS p(name, value);)");
+}
+
+TEST(ServerLossTest, AServerStoppedMidRunEndsTheProgramWithExitOneAndALogLine) {
+    SecondServer server;
+    ASSERT_TRUE(server.started());
+    {
+        OnSecondServer on;
+        loadLargeInstallation();
+    }
+
+    ProgramRun run;
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::setenv("PGHOST", kSocket.c_str(), 1);
+        ::setenv("PGPORT", kPort, 1);
+        if (::chdir(run.dir().c_str()) != 0) ::_exit(127);
+        const std::string output = run.dir() + "/.output";
+        if (!std::freopen(output.c_str(), "w", stdout) || !std::freopen("/dev/null", "r", stdin))
+            ::_exit(127);
+        const std::string program = test_support::programPath();
+        const std::string base = run.basePath();
+        ::execl(program.c_str(), program.c_str(), "Server", base.c_str(), nullptr);
+        ::_exit(127);
+    }
+
+    // Wait until the chain is well under way, then pull the server away.
+    const auto start = std::chrono::steady_clock::now();
+    while (run.logText().find("Begin to migrate table: Device\n") == std::string::npos &&
+           std::chrono::steady_clock::now() - start < kRunLimit)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const bool chainWasRunning =
+        run.logText().find("Finished adjusting VMD modes") == std::string::npos;
+    EXPECT_TRUE(server.stopImmediately());
+
+    int status = 0;
+    pid_t ended = 0;
+    while ((ended = ::waitpid(child, &status, WNOHANG)) == 0 &&
+           std::chrono::steady_clock::now() - start < kRunLimit)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    if (ended == 0) {
+        ::kill(child, SIGKILL);
+        ::waitpid(child, &status, 0);
+        FAIL() << "the program did not end within 60 s of losing its server\n" << run.logText();
+    }
+    EXPECT_TRUE(chainWasRunning) << "the chain ended before the server was stopped";
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    const std::string log = run.logText();
+    EXPECT_NE(log.find("Failed to Execute SQL: "), std::string::npos) << log;
+    EXPECT_NE(log.find("terminat"), std::string::npos) << log;  // the server's own words
+    EXPECT_TRUE(log.ends_with("----------Finished migrating DB data----------\r\n\n"));
+    std::printf("server stopped %.1f s into the run\n",
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+}
+
+}  // namespace
