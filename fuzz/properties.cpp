@@ -430,7 +430,8 @@ StreamSettingsInput parseStreamSettingsInput(std::string_view bytes) {
     input.model = lines[0];
     input.codec = lines[1];
     input.hasTvStandard = lines[2] != "-";
-    input.tvStandard = input.hasTvStandard ? lines[2] : "";
+    // The conversions take the standard as a C string: it ends at a NUL.
+    input.tvStandard = input.hasTvStandard ? lines[2].c_str() : "";
     input.hasSystemTvStandard = lines[3] != "-";
     input.systemTvStandard = input.hasSystemTvStandard ? lines[3] : "";
     input.interval = number(lines[4]);
