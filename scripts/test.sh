@@ -22,3 +22,10 @@ if [ "${MIGRATOR_SKIP_SANITIZERS:-}" != 1 ]; then
     ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
         run_suite build-sanitize 54339 -DMIGRATOR_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
 fi
+
+# A bounded fuzz run (about a minute): the libFuzzer targets of fuzz/, built
+# with clang, each run from its seed corpus. CI can skip it with MIGRATOR_SKIP_FUZZ=1.
+if [ "${MIGRATOR_SKIP_FUZZ:-}" != 1 ]; then
+    echo "== Fuzzing =="
+    scripts/fuzz.sh
+fi

@@ -80,6 +80,10 @@ std::string DeviceNameSanitizer::sanitizeDeviceName(const std::string& name) {
         }
         position += character.length;
     }
+    // The limit is tested before each character, so a multi-byte last
+    // character can carry the name past it unnoticed (31 units and a 3-unit
+    // character make 34): such a name is too long as well.
+    if (!forbiddenFound && units > kNameLimit) tooLong = true;
     if (!forbiddenFound && !tooLong) return copy;
     if (tooLong) copy.resize(cutPoint);
     ++suffixCounter_;

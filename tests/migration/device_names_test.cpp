@@ -82,6 +82,13 @@ TEST(SanitizeDeviceNameTest, MultiByteCharactersCountTheirBytesInTheCharacterSet
              "_" + kLetters.substr(0, 26) + "_001"},
             {"surrogate pairs count nothing", repeat(kSmile, 40), repeat(kSmile, 40)},
             {"colon and a surrogate pair", "a:" + kSmile, "_a_" + kSmile + "_001"},
+            // The last character is counted after the last limit test.
+            {"31 + a 2-unit character = 33 units", kLetters.substr(0, 31) + kE,
+             "_" + kLetters.substr(0, 27) + "_001"},
+            {"31 + a 3-unit character = 34 units", kLetters.substr(0, 31) + kEuro,
+             "_" + kLetters.substr(0, 27) + "_001"},
+            {"30 + a 2-unit character = 32 units", kLetters.substr(0, 30) + kE,
+             kLetters.substr(0, 30) + kE},
         },
         utf8CodePage());
     // ASCII only: every representable-nowhere character is one "?", one unit.
