@@ -11,6 +11,8 @@
 #
 # MIGRATOR_PGPORT chooses the port (default 54329); the folder follows from it.
 set -euo pipefail
+# Only this script's own settings choose the server and the login.
+unset PGUSER PGDATABASE PGPASSWORD PGSERVICE PGSERVICEFILE PGPASSFILE
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 root=$(cd "$here/.." && pwd)
@@ -41,7 +43,7 @@ need_server() {
 }
 
 # Superuser statements go through the socket with peer authentication.
-admin_sql() { PGOPTIONS="-c client_min_messages=warning" as_owner "$pgbin/psql" -X -q -v ON_ERROR_STOP=1 -h "$socket" -p "$port" -d postgres "$@"; }
+admin_sql() { PGOPTIONS="-c client_min_messages=warning" as_owner "$pgbin/psql" -X -q -v ON_ERROR_STOP=1 -h "$socket" -p "$port" -U "$(owner_name)" -d postgres "$@"; }
 # Schema files are loaded as the login role, so it owns every object.
 role_sql() {
     PGOPTIONS="-c client_min_messages=warning" PGPASSWORD=$password "$pgbin/psql" -X -q -v ON_ERROR_STOP=1 -h "$socket" -p "$port" -U "$role" "$@"
