@@ -1,5 +1,5 @@
-# Sourced by the project's scripts: makes sure the build tools, libpq, GoogleTest
-# and the PostgreSQL 15 server are present, installing the Debian packages when
+# Sourced by the project's scripts: makes sure the build tools, libpq, GoogleTest,
+# python3 and the PostgreSQL 15 server are present, installing the Debian packages when
 # running as root, or saying which to install otherwise.
 ensure_dependencies() {
     local missing=()
@@ -10,6 +10,8 @@ ensure_dependencies() {
     [ -f /usr/include/gtest/gtest.h ] || missing+=(libgtest-dev)
     [ -x /usr/lib/postgresql/15/bin/initdb ] || missing+=(postgresql-15)
     command -v psql >/dev/null || missing+=(postgresql-client-15)
+    # The installation generator used by the demo, the benchmark and the tests.
+    command -v python3 >/dev/null || missing+=(python3)
     [ ${#missing[@]} -eq 0 ] && return 0
     if [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null; then
         echo "Installing: ${missing[*]}" >&2
