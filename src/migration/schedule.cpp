@@ -64,8 +64,15 @@ std::optional<int> startTimeColumn(const std::string& kind) {
     return std::nullopt;
 }
 
+// The cell at `column`, or null (sent as SQL NULL) where a source table with
+// fewer columns than expected gave a shorter row.
+const char* at(const db::ResultTable::Row& row, int column) {
+    return column >= 0 && column < static_cast<int>(row.size()) ? row[column] : nullptr;
+}
+
 std::string cell(const db::ResultTable::Row& row, int column) {
-    return row[column] ? std::string(row[column]) : std::string();
+    const char* value = at(row, column);
+    return value ? std::string(value) : std::string();
 }
 
 // The model name of a device type code, "" outside the known codes.
@@ -111,22 +118,22 @@ void buildScheduleRow(Migrator& migrator, db::ResultTable::Row& joined, const Se
                       const char* runningNumber, db::TextStore& texts,
                       db::ResultTable::Row& out) {
     const std::string kind = cell(joined, schedule(2));
-    out.push_back(joined[schedule(1)]);
+    out.push_back(at(joined, schedule(1)));
     out.push_back(runningNumber);
-    out.push_back(joined[schedule(2)]);
-    out.push_back(joined[schedule(3)]);
+    out.push_back(at(joined, schedule(2)));
+    out.push_back(at(joined, schedule(3)));
     out.push_back("FALSE");
     const int startColumn = *startTimeColumn(kind);
-    out.push_back(joined[startColumn]);
+    out.push_back(at(joined, startColumn));
     out.push_back(texts.keep(
         durationText(kind, cell(joined, startColumn), cell(joined, schedule(6)))));
-    out.push_back(joined[schedule(30)]);
+    out.push_back(at(joined, schedule(30)));
     out.push_back("2");
     out.push_back(set.mode);
-    out.push_back(joined[schedule(31)]);
-    out.push_back(joined[schedule(27)]);
-    out.push_back(joined[schedule(28)]);
-    out.push_back(joined[schedule(29)]);
+    out.push_back(at(joined, schedule(31)));
+    out.push_back(at(joined, schedule(27)));
+    out.push_back(at(joined, schedule(28)));
+    out.push_back(at(joined, schedule(29)));
 
     if (cell(joined, kType) == "60" &&
         !migrator.genericCameraModels.contains(cell(joined, kTypeName)))
@@ -134,7 +141,7 @@ void buildScheduleRow(Migrator& migrator, db::ResultTable::Row& joined, const Se
     const std::string type = cell(joined, kType);
     const std::string typeName = cell(joined, kTypeName);
     const std::string codec = cell(joined, kCodec);
-    const char* tvStandard = joined[kTvStandard];
+    const char* tvStandard = at(joined, kTvStandard);
 
     out.push_back(texts.keep(resolutionForIndex(
         modelForType(type), migrator, tvStandard, textToInt(cell(joined, set.width)),
