@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "app/log.hpp"
+#include "common/log.hpp"
 #include "properties.hpp"
 
 namespace fuzz {

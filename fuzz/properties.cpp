@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <optional>
 
-#include "app/format.hpp"
+#include "common/format.hpp"
 #include "app/migrator.hpp"
 #include "migration/device_names.hpp"
 #include "migration/stream_settings.hpp"

@@ -1,7 +1,7 @@
 // The Migrator's lifecycle: built once per run, destroyed on every path after it.
 #include "app/migrator.hpp"
 
-#include "app/log.hpp"
+#include "common/log.hpp"
 
 Migrator::Migrator() { writeLog("----------Begin to migrate DB data----------", nullptr, 0); }
 

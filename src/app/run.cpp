@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "app/chain.hpp"
-#include "app/log.hpp"
+#include "common/log.hpp"
 #include "app/migrator.hpp"
 #include "platform/platform.hpp"
 

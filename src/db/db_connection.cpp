@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "app/log.hpp"
+#include "common/log.hpp"
 
 namespace db {
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "app/format.hpp"
-#include "app/log.hpp"
+#include "common/format.hpp"
+#include "common/log.hpp"
 #include "app/migrator.hpp"
 #include "db/statements.hpp"
 #include "layout/layout_values.hpp"

@@ -4,7 +4,7 @@
 
 #include <optional>
 
-#include "app/format.hpp"
+#include "common/format.hpp"
 
 namespace layout {
 namespace {

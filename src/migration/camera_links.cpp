@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/log.hpp"
+#include "common/log.hpp"
 #include "app/migrator.hpp"
 #include "migration/table_copy.hpp"
 

@@ -5,7 +5,7 @@
 #include <map>
 #include <string>
 
-#include "app/log.hpp"
+#include "common/log.hpp"
 #include "app/migrator.hpp"
 
 namespace {

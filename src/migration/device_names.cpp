@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "app/format.hpp"
-#include "app/log.hpp"
+#include "common/format.hpp"
+#include "common/log.hpp"
 #include "app/migrator.hpp"
 #include "db/statements.hpp"
 #include "migration/utf8_walk.hpp"

@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
-#include "app/format.hpp"
-#include "app/log.hpp"
+#include "common/format.hpp"
+#include "common/log.hpp"
 #include "app/migrator.hpp"
 #include "migration/device_types.hpp"
 #include "migration/property_filter.hpp"

@@ -3,7 +3,7 @@
 // rows need no rewriting, with its ID sequence re-seated.
 #include <string>
 
-#include "app/log.hpp"
+#include "common/log.hpp"
 #include "app/migrator.hpp"
 #include "db/statements.hpp"
 

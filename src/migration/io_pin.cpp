@@ -4,7 +4,7 @@
 // having written the channel devices (Type 48) with their 'Channel' property.
 #include <string>
 
-#include "app/log.hpp"
+#include "common/log.hpp"
 #include "app/migrator.hpp"
 #include "db/statements.hpp"
 #include "migration/table_copy.hpp"

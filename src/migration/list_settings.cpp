@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/format.hpp"
+#include "common/format.hpp"
 #include "app/migrator.hpp"
 #include "migration/stream_settings.hpp"
 

@@ -7,8 +7,8 @@
 #include <optional>
 #include <string>
 
-#include "app/format.hpp"
-#include "app/log.hpp"
+#include "common/format.hpp"
+#include "common/log.hpp"
 #include "app/migrator.hpp"
 #include "db/statements.hpp"
 #include "migration/device_types.hpp"

@@ -3,8 +3,8 @@
 // setting derived from the source's cameras and storage locations.
 #include <string>
 
-#include "app/format.hpp"
-#include "app/log.hpp"
+#include "common/format.hpp"
+#include "common/log.hpp"
 #include "app/migrator.hpp"
 #include "db/statements.hpp"
 

@@ -1,7 +1,7 @@
 // The shared body of the copy steps: read, rewrite, copy, re-seat.
 #include "migration/table_copy.hpp"
 
-#include "app/log.hpp"
+#include "common/log.hpp"
 
 namespace table_copy {
 

@@ -3,7 +3,7 @@
 // properties from the MetaFilter and IoPin rows the earlier steps migrated.
 #include <string>
 
-#include "app/log.hpp"
+#include "common/log.hpp"
 #include "app/migrator.hpp"
 #include "db/statements.hpp"
 

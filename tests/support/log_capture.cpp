@@ -6,7 +6,7 @@
 
 #include <unistd.h>
 
-#include "app/log.hpp"
+#include "common/log.hpp"
 
 namespace test_support {
 

@@ -1,5 +1,5 @@
 // formatText: vsnprintf twice, once to size the text and once to write it.
-#include "app/format.hpp"
+#include "common/format.hpp"
 
 #include <cstdarg>
 #include <cstdio>

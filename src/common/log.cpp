@@ -1,9 +1,9 @@
 // The migration log: stamped lines in DB_Migration_Log.txt, plain ones on the console.
-#include "app/log.hpp"
+#include "common/log.hpp"
 
 #include <cstdio>
 
-#include "app/format.hpp"
+#include "common/format.hpp"
 #include "platform/platform.hpp"
 
 namespace {

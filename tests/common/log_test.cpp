@@ -1,13 +1,13 @@
 // The migration log: file and console text per level, the stamp, and the log
 // folders derived from the second argument.
-#include "app/log.hpp"
+#include "common/log.hpp"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <regex>
 
-#include "app/format.hpp"
+#include "common/format.hpp"
 #include "support/log_capture.hpp"
 
 using test_support::LogCapture;
