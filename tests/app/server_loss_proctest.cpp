@@ -20,8 +20,9 @@ using test_support::ProgramRun;
 
 namespace {
 
-constexpr const char* kPort = "54402";
-const std::string kSocket = std::string("/tmp/migrator-pg-") + kPort + "/socket";
+// A server of its own beside the suite's, so stopping it disturbs no other test.
+const std::string kPort = test_support::privateServerPort(73);
+const std::string kSocket = "/tmp/migrator-pg-" + kPort + "/socket";
 const std::string kScript = test_support::sourceDirectory() + "/scripts/test-server.sh";
 constexpr auto kRunLimit = std::chrono::seconds(60);
 
@@ -29,18 +30,18 @@ constexpr auto kRunLimit = std::chrono::seconds(60);
 class SecondServer {
 public:
     SecondServer() {
-        started_ = std::system(("MIGRATOR_PGPORT=" + std::string(kPort) + " " + kScript +
+        started_ = std::system(("MIGRATOR_PGPORT=" + kPort + " " + kScript +
                                 " start >/dev/null")
                                    .c_str()) == 0;
     }
     ~SecondServer() {
-        std::system(("MIGRATOR_PGPORT=" + std::string(kPort) + " " + kScript + " stop").c_str());
+        std::system(("MIGRATOR_PGPORT=" + kPort + " " + kScript + " stop").c_str());
     }
     bool started() const { return started_; }
     // The shutdown an operator's power cut or a crashed server looks like.
     bool stopImmediately() const {
         const std::string pgCtl = "/usr/lib/postgresql/15/bin/pg_ctl -D /tmp/migrator-pg-" +
-                                  std::string(kPort) + "/data -m immediate -w stop >/dev/null";
+                                  kPort + "/data -m immediate -w stop >/dev/null";
         const std::string command = ::getuid() == 0 ? "runuser -u postgres -- " + pgCtl : pgCtl;
         return std::system(command.c_str()) == 0;
     }
@@ -54,7 +55,7 @@ class OnSecondServer {
 public:
     OnSecondServer() : host_(std::getenv("PGHOST")), port_(std::getenv("PGPORT")) {
         ::setenv("PGHOST", kSocket.c_str(), 1);
-        ::setenv("PGPORT", kPort, 1);
+        ::setenv("PGPORT", kPort.c_str(), 1);
     }
     ~OnSecondServer() {
         ::setenv("PGHOST", host_.c_str(), 1);
@@ -93,7 +94,7 @@ TEST(ServerLossTest, AServerStoppedMidRunEndsTheProgramWithExitOneAndALogLine) {
     ASSERT_GE(child, 0);
     if (child == 0) {
         ::setenv("PGHOST", kSocket.c_str(), 1);
-        ::setenv("PGPORT", kPort, 1);
+        ::setenv("PGPORT", kPort.c_str(), 1);
         if (::chdir(run.dir().c_str()) != 0) ::_exit(127);
         const std::string output = run.dir() + "/.output";
         if (!std::freopen(output.c_str(), "w", stdout) || !std::freopen("/dev/null", "r", stdin))

@@ -19,6 +19,14 @@ namespace {
     return true;
 }();
 
+}  // namespace
+
+std::string privateServerPort(int offset) {
+    return std::to_string(std::atoi(MIGRATOR_TEST_PGPORT) + offset);
+}
+
+namespace {
+
 struct Connection {
     explicit Connection(const std::string& database)
         : conn(PQsetdbLogin(nullptr, nullptr, nullptr, nullptr, database.c_str(), db::kLoginRole,

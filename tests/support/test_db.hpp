@@ -28,6 +28,10 @@ Rows query(const std::string& database, const std::string& sql);
 // The first cell of the first row, or kNull when there is none.
 std::string queryValue(const std::string& database, const std::string& sql);
 
+// The port of a further private server a test starts for itself: the suite's
+// own port plus `offset`, so suites built for different ports never meet.
+std::string privateServerPort(int offset);
+
 // Three fresh databases made from the source, target and client templates,
 // dropped again at the end unless KEEP_TEST_DB is set in the environment.
 class ScratchDatabases {
