@@ -45,6 +45,7 @@ const char* const kTypeNameSql =
     "\"DeviceProperty\".\"DeviceID\" AND \"DeviceProperty\".\"Name\" = 'Type Name' AND "
     "\"Device\".\"ID\" = $1;";
 
+// Only a live IO box holds its channel: the channel of a deleted one is free again.
 const char* const kChannelsInUseSql =
     "SELECT \"DeviceProperty\".\"Value\" FROM \"PortProperty\" AS \"A\", \"PortProperty\" AS "
     "\"B\", \"DeviceProperty\", \"Device\" WHERE \"A\".\"Name\" = 'Server Name' AND "
@@ -52,8 +53,9 @@ const char* const kChannelsInUseSql =
     "AND \"DeviceID\" = $1) AND \"B\".\"Name\" = 'Server Port' AND \"B\".\"Value\" = (SELECT "
     "\"Value\" FROM \"PortProperty\" WHERE \"Name\" = 'Server Port' AND \"DeviceID\" = $1) AND "
     "\"A\".\"DeviceID\" = \"B\".\"DeviceID\" AND \"A\".\"DeviceID\" = \"Device\".\"ID\" AND "
-    "\"Device\".\"Category\" = '10' AND \"DeviceProperty\".\"DeviceID\" = \"A\".\"DeviceID\" "
-    "AND \"DeviceProperty\".\"Name\" = 'Channel';";
+    "\"Device\".\"Category\" = '10' AND \"Device\".\"Deleted\" = 'FALSE' AND "
+    "\"DeviceProperty\".\"DeviceID\" = \"A\".\"DeviceID\" AND \"DeviceProperty\".\"Name\" = "
+    "'Channel';";
 
 const char* const kLastIndexOrderSql =
     "SELECT \"Device\".\"IndexOrder\" FROM \"PortProperty\" AS \"A\", \"PortProperty\" AS "

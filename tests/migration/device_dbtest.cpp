@@ -138,6 +138,32 @@ TEST_F(DeviceMigrationTest, FourChannelUnitHangsUnderItsEncoderWithOneIoBoxPerFr
               "7");  // four source devices, the encoder and two IO boxes
 }
 
+TEST_F(DeviceMigrationTest, DeletedIoBoxLeavesItsChannelToANewOne) {
+    src(R"(INSERT INTO "Device" VALUES
+        (20, 9, 48, false, 0),    -- unit at 10.0.0.20: a live IO box on channel 1
+        (21, 10, 48, false, 1),   --   and a deleted one that watched channel 2
+        (22, 10, 48, true, 2),
+        (30, 9, 48, false, 0),    -- unit at 10.0.0.30: a live IO box on channel 2
+        (31, 10, 48, false, 1);
+        INSERT INTO "DeviceProperty" VALUES
+        (21, 'Channel', '1'), (22, 'Channel', '2'), (31, 'Channel', '2');)");
+    address({20, 21, 22}, "10.0.0.20");
+    address({30, 31}, "10.0.0.30");
+    migratedProperties({20, 21, 30, 31}, "HVE-W207");
+    tgt(R"(INSERT INTO "DeviceProperty" VALUES (21, 'Channel', '1'), (31, 'Channel', '2');)");
+
+    ASSERT_TRUE(migrate());
+    // Encoder, audio device, then the three missing IO boxes of each unit.
+    EXPECT_EQ(property("Channel"), (Rows{{"21", "1"}, {"31", "2"}, {"34", "2"}, {"35", "3"},
+                                         {"36", "4"}, {"39", "1"}, {"40", "3"}, {"41", "4"}}));
+    // No two live boxes of one unit share a channel.
+    EXPECT_EQ(tgtValue("SELECT count(*) FROM (SELECT \"ParentID\", \"Value\" FROM \"Device\" "
+                       "JOIN \"DeviceProperty\" ON \"ID\" = \"DeviceID\" WHERE \"Category\" = 10 "
+                       "AND NOT \"Deleted\" AND \"Name\" = 'Channel' GROUP BY 1, 2 "
+                       "HAVING count(*) > 1) AS shared"),
+              "0");
+}
+
 TEST_F(DeviceMigrationTest, ModelNamesDecideGenericAndLibraryDevicesAndTheirChildren) {
     src(R"(INSERT INTO "Device" VALUES
         (30, 9, 60, false, 0), (31, 9, 60, false, 0), (32, 9, 60, false, 0),
