@@ -3,6 +3,7 @@
 // time, creating the encoder, audio and IO box devices the newer release
 // models separately. Relies on the DeviceProperty and PortProperty steps having
 // filled the target's property tables (the templates of created devices).
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -241,8 +242,9 @@ bool writeUnit(Migrator& migrator, const db::ResultTable& devices, int row) {
     Unit unit;
     unit.id = devices.text(row, kId);
     unit.type = devices.text(row, kType);
-    unit.indexOrderCounter = migrator.lastIndexOrderAtServer(unit.id);
-    if (unit.indexOrderCounter == -1) return false;
+    const std::optional<int> lastIndexOrder = migrator.lastIndexOrderAtServer(unit.id);
+    if (!lastIndexOrder) return false;
+    unit.indexOrderCounter = *lastIndexOrder;
     if (unit.isEncoderUnit() && !createEncoder(migrator, unit)) return false;
 
     db::ResultTable group;
@@ -293,12 +295,15 @@ bool Migrator::migrateDevice() {
     return true;
 }
 
-int Migrator::lastIndexOrderAtServer(const std::string& deviceId) {
+// Any stored IndexOrder, -1 included, is a value; only a failed statement
+// gives none.
+std::optional<int> Migrator::lastIndexOrderAtServer(const std::string& deviceId) {
     db::ResultTable indexOrder;
-    if (!source->execParams(kLastIndexOrderSql, {deviceId.c_str()}, &indexOrder)) return -1;
+    if (!source->execParams(kLastIndexOrderSql, {deviceId.c_str()}, &indexOrder))
+        return std::nullopt;
     if (indexOrder.rowCount() == 0 &&
         !source->execParams(kOwnIndexOrderSql, {deviceId.c_str()}, &indexOrder))
-        return -1;
+        return std::nullopt;
     return textToInt(indexOrder.text(0, 0));
 }
 

@@ -164,6 +164,33 @@ TEST_F(DeviceMigrationTest, DeletedIoBoxLeavesItsChannelToANewOne) {
               "0");
 }
 
+TEST_F(DeviceMigrationTest, StoredIndexOrderOfMinusOneIsAValue) {
+    src(R"(INSERT INTO "Device" VALUES
+        (60, 9, 55, false, -1),   -- the last IndexOrder at its address is -1
+        (70, 9, 55, false, 4);)");
+    address({60}, "10.0.0.60");
+    address({70}, "10.0.0.70");
+    migratedProperties({60, 70}, "HVX-KG21");
+
+    ASSERT_TRUE(migrate());
+    EXPECT_EQ(devices(), (Rows{{"60", "9", "55", "f", "-1", "HVX-KG21", "0"},
+                               {"70", "9", "55", "f", "4", "HVX-KG21", "0"},
+                               {"71", "10", "55", "f", "0", "HVX-KG21", "60"},
+                               {"72", "10", "55", "f", "5", "HVX-KG21", "70"}}));
+    EXPECT_EQ(log->count("Failed to Execute SQL: "), 0);
+    EXPECT_EQ(log->count("Finished migrating table: Device"), 1);
+}
+
+TEST_F(DeviceMigrationTest, FailedIndexOrderLookupIsLoggedAndStopsTheStep) {
+    src(R"(INSERT INTO "Device" VALUES (60, 9, 55, false, -1);
+        ALTER TABLE "PortProperty" RENAME TO "PortPropertyGone";)");
+
+    EXPECT_FALSE(migrator->migrateDevice());
+    EXPECT_EQ(log->count("Failed to Execute SQL: "), 1);
+    EXPECT_EQ(log->count("Finished migrating table: Device"), 0);
+    EXPECT_TRUE(devices().empty());
+}
+
 TEST_F(DeviceMigrationTest, ModelNamesDecideGenericAndLibraryDevicesAndTheirChildren) {
     src(R"(INSERT INTO "Device" VALUES
         (30, 9, 60, false, 0), (31, 9, 60, false, 0), (32, 9, 60, false, 0),
