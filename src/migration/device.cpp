@@ -5,6 +5,7 @@
 // filled the target's property tables (the templates of created devices).
 #include <optional>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "common/format.hpp"
@@ -72,6 +73,11 @@ const char* const kLastIndexOrderSql =
 // last one "at its address".
 const char* const kOwnIndexOrderSql = "SELECT \"IndexOrder\" FROM \"Device\" WHERE \"ID\" = $1;";
 
+// The devices the DeviceProperty step gave properties in the target. A written
+// device without any is marked deleted once every unit is in.
+const char* const kDevicesWithPropertiesSql =
+    "SELECT DISTINCT \"DeviceID\" FROM \"DeviceProperty\";";
+
 const char* const kKh29RepairSql =
     "UPDATE \"DeviceProperty\" SET \"Value\" = 'HVX-KH29' WHERE \"Name\" = 'Type' AND "
     "\"DeviceID\" IN (SELECT \"DeviceID\" FROM \"DeviceProperty\" WHERE \"Name\" = 'Type Name' "
@@ -101,12 +107,26 @@ struct Unit {
     std::string typeNameText;
     int audioMembers = 0;
     int ioBoxMembers = 0;
+    // False for a camera without properties in the target (one of another
+    // server, whose properties were not migrated): it ends up deleted, so
+    // nothing is created for it that would outlive it as a nameless device.
+    bool staysLive = true;
 
     bool isEncoderUnit() const { return type == "48"; }
+    bool hasEncoder() const { return !encoderId.empty(); }
     int typeCode() const { return textToInt(type); }
     // Everything created for a four-channel unit hangs under its encoder.
-    const std::string& childParent() const { return isEncoderUnit() ? encoderId : id; }
+    const std::string& childParent() const { return hasEncoder() ? encoderId : id; }
 };
+
+using DeviceIds = std::unordered_set<std::string>;
+
+bool readDevicesWithProperties(Migrator& migrator, DeviceIds& ids) {
+    db::ResultTable rows;
+    if (!migrator.target->exec(kDevicesWithPropertiesSql, &rows)) return false;
+    for (int row = 0; row < rows.rowCount(); ++row) ids.insert(rows.text(row, 0));
+    return true;
+}
 
 bool writeBarioNetBox(Migrator& migrator, const db::ResultTable& devices, int row) {
     db::ResultTable box;
@@ -184,9 +204,9 @@ bool walkGroup(Migrator& migrator, Unit& unit, db::ResultTable& group, db::TextS
         }
         group.setValue(row, kTypeName, texts.keep(unit.typeNameText));
 
-        const char* parent = unit.isEncoderUnit() ? texts.keep(unit.encoderId)
-                             : category == "9"    ? "0"
-                                                  : texts.keep(unit.id);
+        const char* parent = unit.hasEncoder() ? texts.keep(unit.encoderId)
+                             : category == "9" ? "0"
+                                               : texts.keep(unit.id);
         group.setValue(row, kParentId, parent);
     }
     return true;
@@ -238,14 +258,16 @@ bool createIoBoxChildren(Migrator& migrator, Unit& unit) {
 
 // Writes the unit the camera in `row` starts: encoder first, then every
 // device at its address, then the audio and IO box devices it still lacks.
-bool writeUnit(Migrator& migrator, const db::ResultTable& devices, int row) {
+bool writeUnit(Migrator& migrator, const db::ResultTable& devices, int row,
+               const DeviceIds& withProperties) {
     Unit unit;
     unit.id = devices.text(row, kId);
     unit.type = devices.text(row, kType);
+    unit.staysLive = withProperties.count(unit.id) > 0;
     const std::optional<int> lastIndexOrder = migrator.lastIndexOrderAtServer(unit.id);
     if (!lastIndexOrder) return false;
     unit.indexOrderCounter = *lastIndexOrder;
-    if (unit.isEncoderUnit() && !createEncoder(migrator, unit)) return false;
+    if (unit.staysLive && unit.isEncoderUnit() && !createEncoder(migrator, unit)) return false;
 
     db::ResultTable group;
     db::TextStore texts;
@@ -253,6 +275,7 @@ bool writeUnit(Migrator& migrator, const db::ResultTable& devices, int row) {
     if (!walkGroup(migrator, unit, group, texts)) return false;
     if (!migrator.copyRows(group, "Device", kTargetDeviceColumns, false, "")) return false;
 
+    if (!unit.staysLive) return true;
     return createAudioChildren(migrator, unit) && createIoBoxChildren(migrator, unit);
 }
 
@@ -280,12 +303,14 @@ bool Migrator::migrateDevice() {
 
     db::ResultTable devices;
     if (!source->exec(kLiveDevicesSql, &devices)) return false;
+    DeviceIds withProperties;
+    if (!readDevicesWithProperties(*this, withProperties)) return false;
     for (int row = 0; row < devices.rowCount(); ++row) {
         printProgress();
         if (cameraDeviceIds.count(textToInt(devices.text(row, kId))) > 0) continue;
         const bool written = devices.text(row, kCategory) == "10"
                                  ? writeBarioNetBox(*this, devices, row)
-                                 : writeUnit(*this, devices, row);
+                                 : writeUnit(*this, devices, row, withProperties);
         if (!written) return false;
     }
     endProgressLine();

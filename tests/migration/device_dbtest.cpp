@@ -164,6 +164,35 @@ TEST_F(DeviceMigrationTest, DeletedIoBoxLeavesItsChannelToANewOne) {
               "0");
 }
 
+TEST_F(DeviceMigrationTest, CameraOfAnotherServerGetsNoDevicesThatOutliveIt) {
+    // The DeviceProperty step migrates only this server's devices ("Remote ID"
+    // '0'), so the cameras of other servers have no properties in the target.
+    src(R"(INSERT INTO "Device" VALUES
+        (40, 9, 55, false, 0),   -- cameras of other servers
+        (41, 9, 48, false, 0),
+        (50, 9, 42, false, 0);   -- a camera of this server
+        INSERT INTO "DeviceProperty" VALUES
+        (40, 'Remote ID', '7'), (41, 'Remote ID', '8'), (50, 'Remote ID', '0');)");
+    address({40}, "10.0.0.40");
+    address({41}, "10.0.0.41");
+    address({50}, "10.0.0.50");
+    migratedProperties({50}, "HVX-KH21");
+
+    ASSERT_TRUE(migrate());
+    EXPECT_EQ(devices(), (Rows{{"40", "9", "55", "t", "0", "HVX-KG21", "0"},
+                               {"41", "9", "48", "t", "0", "HVE-W207", "0"},
+                               {"50", "9", "42", "f", "0", "HVX-KH21", "0"},
+                               {"51", "14", "42", "f", "1", "HVX-KH21", "50"},
+                               {"52", "10", "42", "f", "2", "HVX-KH21", "50"}}));
+    EXPECT_EQ(migrator->cameraDeviceIds, (std::set<int>{40, 41, 50}));
+    EXPECT_EQ(property("Name"), (Rows{{"50", "D50"}, {"51", "D50"}, {"52", "D50"}}));
+    EXPECT_EQ(tgtValue("SELECT count(*) FROM \"Device\" WHERE NOT \"Deleted\" AND \"ID\" NOT IN "
+                       "(SELECT \"DeviceID\" FROM \"DeviceProperty\" WHERE \"Name\" = 'Name' "
+                       "AND \"Value\" <> '')"),
+              "0");
+    EXPECT_EQ(sequence(), "52 true");
+}
+
 TEST_F(DeviceMigrationTest, StoredIndexOrderOfMinusOneIsAValue) {
     src(R"(INSERT INTO "Device" VALUES
         (60, 9, 55, false, -1),   -- the last IndexOrder at its address is -1
