@@ -104,7 +104,9 @@ public:
     bool migrateDevice();
     int requiredAudioDevices(const std::string& modelName, int typeCode) const;
     int requiredIoBoxDevices(const std::string& modelName, int typeCode) const;
-    int lastIndexOrderAtServer(const std::string& deviceId);
+    // The IndexOrder of the device with the highest ID at `deviceId`'s address
+    // (its own when it has none); no value when a statement failed (logged).
+    std::optional<int> lastIndexOrderAtServer(const std::string& deviceId);
     bool createDevice(const std::string& typeCode, int indexOrder, const std::string& category,
                       const std::string& typeName, const std::string& parentId,
                       std::string& newId);

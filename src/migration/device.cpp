@@ -3,7 +3,9 @@
 // time, creating the encoder, audio and IO box devices the newer release
 // models separately. Relies on the DeviceProperty and PortProperty steps having
 // filled the target's property tables (the templates of created devices).
+#include <optional>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "common/format.hpp"
@@ -45,6 +47,7 @@ const char* const kTypeNameSql =
     "\"DeviceProperty\".\"DeviceID\" AND \"DeviceProperty\".\"Name\" = 'Type Name' AND "
     "\"Device\".\"ID\" = $1;";
 
+// Only a live IO box holds its channel: the channel of a deleted one is free again.
 const char* const kChannelsInUseSql =
     "SELECT \"DeviceProperty\".\"Value\" FROM \"PortProperty\" AS \"A\", \"PortProperty\" AS "
     "\"B\", \"DeviceProperty\", \"Device\" WHERE \"A\".\"Name\" = 'Server Name' AND "
@@ -52,8 +55,9 @@ const char* const kChannelsInUseSql =
     "AND \"DeviceID\" = $1) AND \"B\".\"Name\" = 'Server Port' AND \"B\".\"Value\" = (SELECT "
     "\"Value\" FROM \"PortProperty\" WHERE \"Name\" = 'Server Port' AND \"DeviceID\" = $1) AND "
     "\"A\".\"DeviceID\" = \"B\".\"DeviceID\" AND \"A\".\"DeviceID\" = \"Device\".\"ID\" AND "
-    "\"Device\".\"Category\" = '10' AND \"DeviceProperty\".\"DeviceID\" = \"A\".\"DeviceID\" "
-    "AND \"DeviceProperty\".\"Name\" = 'Channel';";
+    "\"Device\".\"Category\" = '10' AND \"Device\".\"Deleted\" = 'FALSE' AND "
+    "\"DeviceProperty\".\"DeviceID\" = \"A\".\"DeviceID\" AND \"DeviceProperty\".\"Name\" = "
+    "'Channel';";
 
 const char* const kLastIndexOrderSql =
     "SELECT \"Device\".\"IndexOrder\" FROM \"PortProperty\" AS \"A\", \"PortProperty\" AS "
@@ -68,6 +72,11 @@ const char* const kLastIndexOrderSql =
 // A device without an address is a unit of its own: its own IndexOrder is the
 // last one "at its address".
 const char* const kOwnIndexOrderSql = "SELECT \"IndexOrder\" FROM \"Device\" WHERE \"ID\" = $1;";
+
+// The devices the DeviceProperty step gave properties in the target. A written
+// device without any is marked deleted once every unit is in.
+const char* const kDevicesWithPropertiesSql =
+    "SELECT DISTINCT \"DeviceID\" FROM \"DeviceProperty\";";
 
 const char* const kKh29RepairSql =
     "UPDATE \"DeviceProperty\" SET \"Value\" = 'HVX-KH29' WHERE \"Name\" = 'Type' AND "
@@ -98,12 +107,26 @@ struct Unit {
     std::string typeNameText;
     int audioMembers = 0;
     int ioBoxMembers = 0;
+    // False for a camera without properties in the target (one of another
+    // server, whose properties were not migrated): it ends up deleted, so
+    // nothing is created for it that would outlive it as a nameless device.
+    bool staysLive = true;
 
     bool isEncoderUnit() const { return type == "48"; }
+    bool hasEncoder() const { return !encoderId.empty(); }
     int typeCode() const { return textToInt(type); }
     // Everything created for a four-channel unit hangs under its encoder.
-    const std::string& childParent() const { return isEncoderUnit() ? encoderId : id; }
+    const std::string& childParent() const { return hasEncoder() ? encoderId : id; }
 };
+
+using DeviceIds = std::unordered_set<std::string>;
+
+bool readDevicesWithProperties(Migrator& migrator, DeviceIds& ids) {
+    db::ResultTable rows;
+    if (!migrator.target->exec(kDevicesWithPropertiesSql, &rows)) return false;
+    for (int row = 0; row < rows.rowCount(); ++row) ids.insert(rows.text(row, 0));
+    return true;
+}
 
 bool writeBarioNetBox(Migrator& migrator, const db::ResultTable& devices, int row) {
     db::ResultTable box;
@@ -181,9 +204,9 @@ bool walkGroup(Migrator& migrator, Unit& unit, db::ResultTable& group, db::TextS
         }
         group.setValue(row, kTypeName, texts.keep(unit.typeNameText));
 
-        const char* parent = unit.isEncoderUnit() ? texts.keep(unit.encoderId)
-                             : category == "9"    ? "0"
-                                                  : texts.keep(unit.id);
+        const char* parent = unit.hasEncoder() ? texts.keep(unit.encoderId)
+                             : category == "9" ? "0"
+                                               : texts.keep(unit.id);
         group.setValue(row, kParentId, parent);
     }
     return true;
@@ -235,13 +258,16 @@ bool createIoBoxChildren(Migrator& migrator, Unit& unit) {
 
 // Writes the unit the camera in `row` starts: encoder first, then every
 // device at its address, then the audio and IO box devices it still lacks.
-bool writeUnit(Migrator& migrator, const db::ResultTable& devices, int row) {
+bool writeUnit(Migrator& migrator, const db::ResultTable& devices, int row,
+               const DeviceIds& withProperties) {
     Unit unit;
     unit.id = devices.text(row, kId);
     unit.type = devices.text(row, kType);
-    unit.indexOrderCounter = migrator.lastIndexOrderAtServer(unit.id);
-    if (unit.indexOrderCounter == -1) return false;
-    if (unit.isEncoderUnit() && !createEncoder(migrator, unit)) return false;
+    unit.staysLive = withProperties.count(unit.id) > 0;
+    const std::optional<int> lastIndexOrder = migrator.lastIndexOrderAtServer(unit.id);
+    if (!lastIndexOrder) return false;
+    unit.indexOrderCounter = *lastIndexOrder;
+    if (unit.staysLive && unit.isEncoderUnit() && !createEncoder(migrator, unit)) return false;
 
     db::ResultTable group;
     db::TextStore texts;
@@ -249,6 +275,7 @@ bool writeUnit(Migrator& migrator, const db::ResultTable& devices, int row) {
     if (!walkGroup(migrator, unit, group, texts)) return false;
     if (!migrator.copyRows(group, "Device", kTargetDeviceColumns, false, "")) return false;
 
+    if (!unit.staysLive) return true;
     return createAudioChildren(migrator, unit) && createIoBoxChildren(migrator, unit);
 }
 
@@ -276,12 +303,14 @@ bool Migrator::migrateDevice() {
 
     db::ResultTable devices;
     if (!source->exec(kLiveDevicesSql, &devices)) return false;
+    DeviceIds withProperties;
+    if (!readDevicesWithProperties(*this, withProperties)) return false;
     for (int row = 0; row < devices.rowCount(); ++row) {
         printProgress();
         if (cameraDeviceIds.count(textToInt(devices.text(row, kId))) > 0) continue;
         const bool written = devices.text(row, kCategory) == "10"
                                  ? writeBarioNetBox(*this, devices, row)
-                                 : writeUnit(*this, devices, row);
+                                 : writeUnit(*this, devices, row, withProperties);
         if (!written) return false;
     }
     endProgressLine();
@@ -291,12 +320,15 @@ bool Migrator::migrateDevice() {
     return true;
 }
 
-int Migrator::lastIndexOrderAtServer(const std::string& deviceId) {
+// Any stored IndexOrder, -1 included, is a value; only a failed statement
+// gives none.
+std::optional<int> Migrator::lastIndexOrderAtServer(const std::string& deviceId) {
     db::ResultTable indexOrder;
-    if (!source->execParams(kLastIndexOrderSql, {deviceId.c_str()}, &indexOrder)) return -1;
+    if (!source->execParams(kLastIndexOrderSql, {deviceId.c_str()}, &indexOrder))
+        return std::nullopt;
     if (indexOrder.rowCount() == 0 &&
         !source->execParams(kOwnIndexOrderSql, {deviceId.c_str()}, &indexOrder))
-        return -1;
+        return std::nullopt;
     return textToInt(indexOrder.text(0, 0));
 }
 

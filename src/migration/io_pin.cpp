@@ -1,6 +1,6 @@
 // The I/O pins of devices and the tables that point at them, and the later
-// adjustment that gives the four channel pins of a multi-channel unit one set
-// of settings. The adjustment relies on the Device and DeviceProperty steps
+// adjustment that gives the same pin of every channel of a multi-channel unit
+// one set of settings. The adjustment relies on the Device and DeviceProperty steps
 // having written the channel devices (Type 48) with their 'Channel' property.
 #include <string>
 
@@ -50,13 +50,14 @@ namespace {
 // Columns of the channel pin query.
 enum PinColumn {
     kPinId = 0,
+    kParentId = 1,
     kIoBoxId = 2,
+    kPinName = 3,
     kEnable = 4,
     kPulse = 5,
     kPulseInterval = 6,
     kInvert = 7,
 };
-constexpr int kChannelsPerUnit = 4;
 
 // The SET clause pieces of one group, taken from its first enabled pin.
 struct PinSettings {
@@ -85,13 +86,55 @@ PinSettings settingsOf(const db::ResultTable& pins, int row) {
     return settings;
 }
 
+// One group: the rows [first, end) of the pin query, the same pin of every
+// channel of one unit.
+struct PinGroup {
+    int first, end;
+};
+
+// The group starting at `first` runs as long as the unit and the pin name stay
+// the same. A unit lacking a pin on one channel gives a shorter group instead
+// of pulling the next unit's pins into its own.
+PinGroup groupAt(const db::ResultTable& pins, int first) {
+    int end = first + 1;
+    while (end < pins.rowCount() && pins.text(end, kParentId) == pins.text(first, kParentId) &&
+           pins.text(end, kPinName) == pins.text(first, kPinName))
+        ++end;
+    return {first, end};
+}
+
+// Gives every pin of the group the settings of its first enabled pin, and
+// points the schedule links of the group's boxes at its first box.
+bool adjustPinGroup(db::DbConnection& target, const db::ResultTable& pins, PinGroup group) {
+    // Pin IDs and IoBoxIDs come from integer columns and are pasted as they stand.
+    std::string idList = "(";
+    std::string otherBoxes;
+    PinSettings settings;
+    for (int row = group.first; row < group.end; ++row) {
+        const bool last = row == group.end - 1;
+        idList += pins.text(row, kPinId) + (last ? "); " : ", ");
+        if (row > group.first)
+            otherBoxes += pins.text(row, kIoBoxId) + (last ? ");" : ", ");
+        if (!settings.decided() && pins.text(row, kEnable) == "t")
+            settings = settingsOf(pins, row);
+    }
+    if (settings.decided() &&
+        !target.exec("UPDATE \"IoPin\" SET " + settings.setClause() + "WHERE \"ID\" IN " + idList))
+        return false;
+    // Schedules follow the first box whether or not a pin is enabled; a group
+    // of one box has no other box to take links from.
+    if (otherBoxes.empty())
+        return true;
+    return target.exec("UPDATE \"Schedule2IoPin\" SET \"IoBoxID\" = " +
+                       pins.text(group.first, kIoBoxId) + " WHERE \"IoBoxID\" IN (" + otherBoxes);
+}
+
 }  // namespace
 
 bool Migrator::adjustIoPin() {
     writeLog("Begin to adjust table: ", "IoPin", 0);
     db::ResultTable pins;
-    // Ordered so that every four rows are the same pin of channels 1 to 4 of
-    // one unit.
+    // Ordered so that the same pin of one unit's channels 1 to 4 follow each other.
     if (!target->exec(
             "SELECT \"IoPin\".\"ID\", \"ParentID\", \"IoPin\".\"IoBoxID\", \"IoPin\".\"Name\", "
             "\"IoPin\".\"Enable\", \"Pulse\", \"PulseInterval\", \"Invert\", \"Value\" "
@@ -103,33 +146,11 @@ bool Migrator::adjustIoPin() {
             &pins))
         return false;
 
-    // Pin IDs and IoBoxIDs come from integer columns and are pasted as they stand.
-    std::string idList = "(";
-    std::string scheduleLinks;
-    PinSettings settings;
-    for (int i = 0; i < pins.rowCount(); ++i) {
-        const int r = i % kChannelsPerUnit;
-        const bool last = r == kChannelsPerUnit - 1;
-        idList += pins.text(i, kPinId) + (last ? "); " : ", ");
-        const std::string ioBox = pins.text(i, kIoBoxId);
-        if (r == 0)
-            scheduleLinks =
-                "UPDATE \"Schedule2IoPin\" SET \"IoBoxID\" = " + ioBox + " WHERE \"IoBoxID\" IN (";
-        else
-            scheduleLinks += ioBox + (last ? ");" : ", ");
-        if (!settings.decided() && pins.text(i, kEnable) == "t")
-            settings = settingsOf(pins, i);
-        if (!last)
-            continue;
-
-        if (settings.decided() && !target->exec("UPDATE \"IoPin\" SET " + settings.setClause() +
-                                                "WHERE \"ID\" IN " + idList))
+    for (int first = 0; first < pins.rowCount();) {
+        const PinGroup group = groupAt(pins, first);
+        if (!adjustPinGroup(*target, pins, group))
             return false;
-        // Schedules follow the unit's first channel whether or not a pin is enabled.
-        if (!target->exec(scheduleLinks))
-            return false;
-        idList = "(";
-        settings = PinSettings{};
+        first = group.end;
     }
     writeLog("Finished adjusting table: ", "IoPin", 0);
     return true;

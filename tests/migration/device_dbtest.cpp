@@ -138,6 +138,88 @@ TEST_F(DeviceMigrationTest, FourChannelUnitHangsUnderItsEncoderWithOneIoBoxPerFr
               "7");  // four source devices, the encoder and two IO boxes
 }
 
+TEST_F(DeviceMigrationTest, DeletedIoBoxLeavesItsChannelToANewOne) {
+    src(R"(INSERT INTO "Device" VALUES
+        (20, 9, 48, false, 0),    -- unit at 10.0.0.20: a live IO box on channel 1
+        (21, 10, 48, false, 1),   --   and a deleted one that watched channel 2
+        (22, 10, 48, true, 2),
+        (30, 9, 48, false, 0),    -- unit at 10.0.0.30: a live IO box on channel 2
+        (31, 10, 48, false, 1);
+        INSERT INTO "DeviceProperty" VALUES
+        (21, 'Channel', '1'), (22, 'Channel', '2'), (31, 'Channel', '2');)");
+    address({20, 21, 22}, "10.0.0.20");
+    address({30, 31}, "10.0.0.30");
+    migratedProperties({20, 21, 30, 31}, "HVE-W207");
+    tgt(R"(INSERT INTO "DeviceProperty" VALUES (21, 'Channel', '1'), (31, 'Channel', '2');)");
+
+    ASSERT_TRUE(migrate());
+    // Encoder, audio device, then the three missing IO boxes of each unit.
+    EXPECT_EQ(property("Channel"), (Rows{{"21", "1"}, {"31", "2"}, {"34", "2"}, {"35", "3"},
+                                         {"36", "4"}, {"39", "1"}, {"40", "3"}, {"41", "4"}}));
+    // No two live boxes of one unit share a channel.
+    EXPECT_EQ(tgtValue("SELECT count(*) FROM (SELECT \"ParentID\", \"Value\" FROM \"Device\" "
+                       "JOIN \"DeviceProperty\" ON \"ID\" = \"DeviceID\" WHERE \"Category\" = 10 "
+                       "AND NOT \"Deleted\" AND \"Name\" = 'Channel' GROUP BY 1, 2 "
+                       "HAVING count(*) > 1) AS shared"),
+              "0");
+}
+
+TEST_F(DeviceMigrationTest, CameraOfAnotherServerGetsNoDevicesThatOutliveIt) {
+    // The DeviceProperty step migrates only this server's devices ("Remote ID"
+    // '0'), so the cameras of other servers have no properties in the target.
+    src(R"(INSERT INTO "Device" VALUES
+        (40, 9, 55, false, 0),   -- cameras of other servers
+        (41, 9, 48, false, 0),
+        (50, 9, 42, false, 0);   -- a camera of this server
+        INSERT INTO "DeviceProperty" VALUES
+        (40, 'Remote ID', '7'), (41, 'Remote ID', '8'), (50, 'Remote ID', '0');)");
+    address({40}, "10.0.0.40");
+    address({41}, "10.0.0.41");
+    address({50}, "10.0.0.50");
+    migratedProperties({50}, "HVX-KH21");
+
+    ASSERT_TRUE(migrate());
+    EXPECT_EQ(devices(), (Rows{{"40", "9", "55", "t", "0", "HVX-KG21", "0"},
+                               {"41", "9", "48", "t", "0", "HVE-W207", "0"},
+                               {"50", "9", "42", "f", "0", "HVX-KH21", "0"},
+                               {"51", "14", "42", "f", "1", "HVX-KH21", "50"},
+                               {"52", "10", "42", "f", "2", "HVX-KH21", "50"}}));
+    EXPECT_EQ(migrator->cameraDeviceIds, (std::set<int>{40, 41, 50}));
+    EXPECT_EQ(property("Name"), (Rows{{"50", "D50"}, {"51", "D50"}, {"52", "D50"}}));
+    EXPECT_EQ(tgtValue("SELECT count(*) FROM \"Device\" WHERE NOT \"Deleted\" AND \"ID\" NOT IN "
+                       "(SELECT \"DeviceID\" FROM \"DeviceProperty\" WHERE \"Name\" = 'Name' "
+                       "AND \"Value\" <> '')"),
+              "0");
+    EXPECT_EQ(sequence(), "52 true");
+}
+
+TEST_F(DeviceMigrationTest, StoredIndexOrderOfMinusOneIsAValue) {
+    src(R"(INSERT INTO "Device" VALUES
+        (60, 9, 55, false, -1),   -- the last IndexOrder at its address is -1
+        (70, 9, 55, false, 4);)");
+    address({60}, "10.0.0.60");
+    address({70}, "10.0.0.70");
+    migratedProperties({60, 70}, "HVX-KG21");
+
+    ASSERT_TRUE(migrate());
+    EXPECT_EQ(devices(), (Rows{{"60", "9", "55", "f", "-1", "HVX-KG21", "0"},
+                               {"70", "9", "55", "f", "4", "HVX-KG21", "0"},
+                               {"71", "10", "55", "f", "0", "HVX-KG21", "60"},
+                               {"72", "10", "55", "f", "5", "HVX-KG21", "70"}}));
+    EXPECT_EQ(log->count("Failed to Execute SQL: "), 0);
+    EXPECT_EQ(log->count("Finished migrating table: Device"), 1);
+}
+
+TEST_F(DeviceMigrationTest, FailedIndexOrderLookupIsLoggedAndStopsTheStep) {
+    src(R"(INSERT INTO "Device" VALUES (60, 9, 55, false, -1);
+        ALTER TABLE "PortProperty" RENAME TO "PortPropertyGone";)");
+
+    EXPECT_FALSE(migrator->migrateDevice());
+    EXPECT_EQ(log->count("Failed to Execute SQL: "), 1);
+    EXPECT_EQ(log->count("Finished migrating table: Device"), 0);
+    EXPECT_TRUE(devices().empty());
+}
+
 TEST_F(DeviceMigrationTest, ModelNamesDecideGenericAndLibraryDevicesAndTheirChildren) {
     src(R"(INSERT INTO "Device" VALUES
         (30, 9, 60, false, 0), (31, 9, 60, false, 0), (32, 9, 60, false, 0),

@@ -102,6 +102,23 @@ protected:
             "SELECT 1, box, 1 FROM unnest(ARRAY[" +
             ioBoxes + "]) AS box;");
     }
+    // From here on, the text of every UPDATE statement the pin and link tables
+    // receive is kept, in order, whether or not it changes a row.
+    void recordUpdates() {
+        tgt("CREATE TABLE sent (n serial, statement text);"
+            "CREATE FUNCTION record_sent() RETURNS trigger LANGUAGE plpgsql AS "
+            "$$ BEGIN INSERT INTO sent (statement) VALUES (current_query()); RETURN NULL; END $$;"
+            "CREATE TRIGGER record_pins AFTER UPDATE ON \"IoPin\" FOR EACH STATEMENT "
+            "EXECUTE FUNCTION record_sent();"
+            "CREATE TRIGGER record_links AFTER UPDATE ON \"Schedule2IoPin\" FOR EACH STATEMENT "
+            "EXECUTE FUNCTION record_sent();");
+    }
+    std::vector<std::string> sentUpdates() {
+        std::vector<std::string> statements;
+        for (const auto& row : tgtRows("SELECT statement FROM sent ORDER BY n"))
+            statements.push_back(row.at(0));
+        return statements;
+    }
 };
 
 TEST_F(AdjustIoPinTest, FirstEnabledPinDecidesTheWholeGroup) {
@@ -120,7 +137,7 @@ TEST_F(AdjustIoPinTest, FirstEnabledPinDecidesTheWholeGroup) {
         // Unit 400: does not pulse, so the intervals become 0.
         "(41, 401, 'A', TRUE, FALSE, '40', FALSE), (42, 402, 'A', FALSE, TRUE, '50', TRUE),"
         "(43, 403, 'A', FALSE, TRUE, '60', TRUE), (44, 404, 'A', FALSE, TRUE, '70', TRUE),"
-        // Unit 500: two rows left over after the last group.
+        // Unit 500: two channels only; its two pins are a group of their own.
         "(51, 501, 'A', TRUE, TRUE, '9', TRUE), (52, 502, 'A', FALSE, FALSE, '9', FALSE)");
     scheduleLinks("101, 102, 103, 104, 202, 204, 502, 999");
 
@@ -142,11 +159,86 @@ TEST_F(AdjustIoPinTest, FirstEnabledPinDecidesTheWholeGroup) {
                                          {"42", "t", "f", "0", "f"},
                                          {"43", "t", "f", "0", "f"},
                                          {"44", "t", "f", "0", "f"}}));
-    EXPECT_EQ(pinSettings(51, 52), (Rows{{"51", "t", "t", "9", "t"}, {"52", "f", "f", "9", "f"}}));
-    // Every complete group points its schedule links at its first channel,
-    // enabled or not; the leftover rows and other boxes are untouched.
+    EXPECT_EQ(pinSettings(51, 52), (Rows{{"51", "t", "t", "9", "t"}, {"52", "t", "t", "9", "t"}}));
+    // Every group points its schedule links at its first channel, enabled or
+    // not; other boxes are untouched.
     EXPECT_EQ(tgtRows("SELECT \"IoBoxID\" FROM \"Schedule2IoPin\" ORDER BY 1"),
-              (Rows{{"101"}, {"101"}, {"101"}, {"101"}, {"201"}, {"201"}, {"502"}, {"999"}}));
+              (Rows{{"101"}, {"101"}, {"101"}, {"101"}, {"201"}, {"201"}, {"501"}, {"999"}}));
+    EXPECT_EQ(log->count("Finished adjusting table: IoPin"), 1);
+}
+
+TEST_F(AdjustIoPinTest, CompleteUnitsGetOneStatementPairPerPin) {
+    addUnit(100);
+    addUnit(200);
+    pins(
+        "(11, 101, 'A', FALSE, FALSE, '0', FALSE), (12, 102, 'A', TRUE, TRUE, '500', FALSE),"
+        "(13, 103, 'A', FALSE, FALSE, '0', FALSE), (14, 104, 'A', FALSE, FALSE, '0', FALSE),"
+        "(21, 201, 'A', FALSE, FALSE, '0', FALSE), (22, 202, 'A', FALSE, FALSE, '0', FALSE),"
+        "(23, 203, 'A', FALSE, FALSE, '0', FALSE), (24, 204, 'A', FALSE, FALSE, '0', FALSE)");
+    recordUpdates();
+
+    ASSERT_TRUE(migrator->adjustIoPin());
+
+    EXPECT_EQ(sentUpdates(),
+              (std::vector<std::string>{
+                  "UPDATE \"IoPin\" SET \"Enable\" = TRUE , \"Pulse\" = TRUE , \"PulseInterval\" "
+                  "= 500 , \"Invert\" = FALSE WHERE \"ID\" IN (11, 12, 13, 14); ",
+                  "UPDATE \"Schedule2IoPin\" SET \"IoBoxID\" = 101 WHERE \"IoBoxID\" IN (102, 103, "
+                  "104);",
+                  "UPDATE \"Schedule2IoPin\" SET \"IoBoxID\" = 201 WHERE \"IoBoxID\" IN (202, 203, "
+                  "204);"}));
+}
+
+TEST_F(AdjustIoPinTest, UnitLackingAPinOnOneChannelKeepsItsGroupsToItself) {
+    addUnit(100);
+    addUnit(200);
+    addUnit(300, 1);
+    pins(
+        // Unit 100: "Door" on every channel, nothing enabled; "Exit" on channels 1 to 3.
+        "(11, 101, 'Door', FALSE, TRUE, '7', FALSE), (12, 102, 'Door', FALSE, TRUE, '7', FALSE),"
+        "(13, 103, 'Door', FALSE, TRUE, '7', FALSE), (14, 104, 'Door', FALSE, TRUE, '7', FALSE),"
+        "(15, 101, 'Exit', FALSE, TRUE, '8', FALSE), (16, 102, 'Exit', TRUE, FALSE, '8', TRUE),"
+        "(17, 103, 'Exit', FALSE, TRUE, '8', FALSE),"
+        // Unit 200: "Door" on every channel, decided by its first pin.
+        "(21, 201, 'Door', TRUE, TRUE, '300', FALSE), (22, 202, 'Door', FALSE, FALSE, '2', TRUE),"
+        "(23, 203, 'Door', FALSE, FALSE, '2', TRUE), (24, 204, 'Door', FALSE, FALSE, '2', TRUE),"
+        // Unit 300: one channel, one pin.
+        "(31, 301, 'Lamp', TRUE, TRUE, '0', FALSE)");
+    scheduleLinks("103, 202, 301");
+    recordUpdates();
+
+    ASSERT_TRUE(migrator->adjustIoPin());
+
+    EXPECT_EQ(pinSettings(11, 17), (Rows{{"11", "f", "t", "7", "f"},
+                                         {"12", "f", "t", "7", "f"},
+                                         {"13", "f", "t", "7", "f"},
+                                         {"14", "f", "t", "7", "f"},
+                                         {"15", "t", "f", "0", "t"},
+                                         {"16", "t", "f", "0", "t"},
+                                         {"17", "t", "f", "0", "t"}}));
+    EXPECT_EQ(pinSettings(21, 24), (Rows{{"21", "t", "t", "300", "f"},
+                                         {"22", "t", "t", "300", "f"},
+                                         {"23", "t", "t", "300", "f"},
+                                         {"24", "t", "t", "300", "f"}}));
+    EXPECT_EQ(pinSettings(31, 31), (Rows{{"31", "t", "t", "0", "f"}}));
+    // Each unit's links follow its own first channel.
+    EXPECT_EQ(tgtRows("SELECT \"IoBoxID\" FROM \"Schedule2IoPin\" ORDER BY 1"),
+              (Rows{{"101"}, {"201"}, {"301"}}));
+    // A group of one box has no links to move and sends no link statement.
+    EXPECT_EQ(sentUpdates(),
+              (std::vector<std::string>{
+                  "UPDATE \"Schedule2IoPin\" SET \"IoBoxID\" = 101 WHERE \"IoBoxID\" IN (102, 103, "
+                  "104);",
+                  "UPDATE \"IoPin\" SET \"Enable\" = TRUE , \"Pulse\" = FALSE , \"PulseInterval\" "
+                  "=  0 , \"Invert\" = TRUE WHERE \"ID\" IN (15, 16, 17); ",
+                  "UPDATE \"Schedule2IoPin\" SET \"IoBoxID\" = 101 WHERE \"IoBoxID\" IN (102, "
+                  "103);",
+                  "UPDATE \"IoPin\" SET \"Enable\" = TRUE , \"Pulse\" = TRUE , \"PulseInterval\" "
+                  "= 300 , \"Invert\" = FALSE WHERE \"ID\" IN (21, 22, 23, 24); ",
+                  "UPDATE \"Schedule2IoPin\" SET \"IoBoxID\" = 201 WHERE \"IoBoxID\" IN (202, 203, "
+                  "204);",
+                  "UPDATE \"IoPin\" SET \"Enable\" = TRUE , \"Pulse\" = TRUE , \"Invert\" = "
+                  "FALSE WHERE \"ID\" IN (31); "}));
     EXPECT_EQ(log->count("Finished adjusting table: IoPin"), 1);
 }
 
