@@ -258,7 +258,7 @@ bool siteIsReadyForMigration(const std::string& sourceDatabase, db::DbConnection
     SourceReader source;
     std::optional<std::vector<std::string>> findings;
     if (source.open(sourceDatabase)) findings = findProblems(source, target);
-    if (!findings) writeLog("Site check could not be completed.");
+    if (!findings) writeLog(kIncompleteLine);
     if (findings && findings->empty()) return true;
     if (findings)
         for (const std::string& finding : *findings) writeLog(finding);

@@ -18,6 +18,9 @@ namespace site_check {
 inline constexpr const char* kNotStartedLine =
     "The migration was not started: nothing was changed in any database.";
 
+// The line when a query of the check failed.
+inline constexpr const char* kIncompleteLine = "Site check could not be completed.";
+
 // The check's own read-only connection to the source, opened quietly with
 // client encoding SQL_ASCII so that every text arrives as the bytes stored.
 class SourceReader {
