@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -73,18 +75,34 @@ struct BadSite {
 
 void PrintTo(const BadSite& site, std::ostream* out) { *out << site.name; }
 
-// Runs the program on the prepared site and checks that it was refused with
-// exactly these finding lines and that nothing changed.
+std::vector<std::string> lines(const std::string& text) {
+    std::vector<std::string> result;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) result.push_back(line);
+    return result;
+}
+
+std::vector<std::string> checkLines(const std::vector<std::string>& lines) {
+    std::vector<std::string> found;
+    for (const std::string& line : lines)
+        if (line.find(" check: ") != std::string::npos) found.push_back(line);
+    return found;
+}
+
+// Runs migrator-check and then the program on the prepared site and checks
+// that both refused it with exactly these finding lines and that nothing changed.
 void expectRefused(const std::vector<std::string>& findings) {
     const SiteState before = siteState();
     ProgramRun run;
+    const auto check = run.runCheck();
+    EXPECT_EQ(check.exitCode, 1) << check.output;
+    EXPECT_EQ(checkLines(lines(check.output)), findings) << check.output;
+    EXPECT_EQ(siteState(), before);
+
     const auto result = run.runMode("Server");
     EXPECT_EQ(result.exitCode, 1) << result.output;
 
-    std::vector<std::string> checkLines;
-    for (const std::string& line : run.logMessages())
-        if (line.find(" check: ") != std::string::npos) checkLines.push_back(line);
-    EXPECT_EQ(checkLines, findings) << run.logText();
+    EXPECT_EQ(checkLines(run.logMessages()), findings) << run.logText();
     const std::string log = run.logText();
     EXPECT_NE(log.find(kNotStarted), std::string::npos) << log;
     EXPECT_EQ(log.find("Begin to migrate table"), std::string::npos) << log;
@@ -185,6 +203,49 @@ TEST(SiteCheckTest, ASecondRunOverAMigratedTargetKeepsTheFirstMigrationWhole) {
                    R"( rows with "ID" below 2000000000 (from 17 to )" +
                    test_support::queryValue(kTarget, R"(SELECT max("ID") FROM "Device")") +
                    R"(): this target holds an earlier migration)"});
+}
+
+// The summary of migrator-check on a clean site is what the migration then
+// does: the same cameras, created devices, layouts and changed names.
+TEST(SiteCheckTest, TheCheckOnACleanGeneratedSiteSummarisesWhatTheMigrationThenDoes) {
+    test_support::resetNamedDatabases();
+    const std::string sql = test_support::generatedInstallation(60, 5);
+    ASSERT_FALSE(sql.empty()) << "tools/generate_installation did not run";
+    test_support::execSql(kSource, sql);
+    const SiteState before = siteState();
+
+    ProgramRun run;
+    const auto check = run.runCheck();
+    ASSERT_EQ(check.exitCode, 0) << check.output;
+    EXPECT_EQ(siteState(), before);
+    std::map<std::string, std::string> summary;
+    const std::regex count(R"(^  ([a-zA-Z ]+): (\d+)$)");
+    for (const std::string& line : lines(check.output))
+        if (std::smatch match; std::regex_match(line, match, count)) summary[match[1]] = match[2];
+    ASSERT_EQ(summary.size(), 7u) << check.output;
+
+    const auto result = run.runMode("Server");
+    ASSERT_EQ(result.exitCode, 0) << run.logText();
+    const std::string sourceMax = test_support::queryValue(kSource, R"(SELECT max("ID") FROM "Device")");
+    const auto created = [&](int category) {
+        return test_support::queryValue(kTarget, R"(SELECT count(*) FROM "Device" WHERE "ID" > )" +
+                                                     sourceMax + R"( AND "Category" = )" +
+                                                     std::to_string(category));
+    };
+    EXPECT_EQ(summary["cameras"],
+              test_support::queryValue(kTarget, R"(SELECT count(*) FROM "Device" WHERE "Category" = 9)"));
+    EXPECT_EQ(summary["BarioNet IO boxes"],
+              test_support::queryValue(kTarget, R"(SELECT count(*) FROM "Device" WHERE "Type" = 30)"));
+    EXPECT_EQ(summary["encoder units to be created"], created(16));
+    EXPECT_EQ(summary["IO boxes to be created"], created(10));
+    EXPECT_EQ(summary["audio devices to be created"], created(14));
+    EXPECT_EQ(summary["layouts"],
+              test_support::queryValue(kClient, R"(SELECT count(*) FROM "CDB_T_Layout" WHERE "ID" >= 1000)"));
+    int renamed = 0;
+    for (const std::string& line : run.logMessages()) renamed += line.starts_with("\t") ? 1 : 0;
+    EXPECT_EQ(summary["camera names that will be changed"], std::to_string(renamed));
+    EXPECT_NE(summary["IO boxes to be created"], "0");
+    EXPECT_NE(summary["camera names that will be changed"], "0");
 }
 
 }  // namespace
