@@ -7,6 +7,7 @@
 #include "app/chain.hpp"
 #include "common/log.hpp"
 #include "app/migrator.hpp"
+#include "migration/site_check.hpp"
 #include "platform/platform.hpp"
 
 namespace {
@@ -44,6 +45,9 @@ int runMigration(const std::vector<std::string>& arguments) {
     // banner and closes both connections.
     Migrator migrator;
     if (!migrator.source->connect("lumencourtvault") || !migrator.target->connect("recordserver"))
+        return 1;
+    // Read-only: a site the chain cannot migrate is refused before anything changes.
+    if (serverMode && !site_check::siteIsReadyForMigration("lumencourtvault", *migrator.target))
         return 1;
 
     if (serverMode && !runServerChain(migrator, basePath)) {

@@ -11,7 +11,7 @@ namespace db {
 
 void PgConnDeleter::operator()(PGconn* connection) const { PQfinish(connection); }
 
-bool DbConnection::connect(const std::string& databaseName) {
+bool DbConnection::connect(const std::string& databaseName, const ConnectOptions& options) {
     connected_ = false;
     // A connection the object still held is finished here rather than leaked.
     handle_.reset(PQsetdbLogin(nullptr, nullptr, nullptr, nullptr, databaseName.c_str(),
@@ -21,13 +21,13 @@ bool DbConnection::connect(const std::string& databaseName) {
         handle_.reset();
         return false;
     }
-    if (PQsetClientEncoding(handle_.get(), "UTF8") != 0) {
+    if (PQsetClientEncoding(handle_.get(), options.clientEncoding) != 0) {
         writeLog("Setting Client Encoding Error\r\n", nullptr, 2);
         handle_.reset();
         return false;
     }
     connected_ = true;
-    writeLog("Successfully connected to ", databaseName.c_str(), 0);
+    if (options.logSuccess) writeLog("Successfully connected to ", databaseName.c_str(), 0);
     return true;
 }
 

@@ -16,6 +16,14 @@ namespace db {
 inline constexpr const char* kLoginRole = "lumencourtvault";
 inline constexpr const char* kLoginPassword = "quorvelantismox";
 
+// How a connection is opened. The site check reads the source as raw bytes
+// (client encoding SQL_ASCII, which the server passes through unconverted) and
+// must add no line to the log of a clean run.
+struct ConnectOptions {
+    const char* clientEncoding = "UTF8";
+    bool logSuccess = true;
+};
+
 struct PgConnDeleter {
     void operator()(PGconn* connection) const;
 };
@@ -30,8 +38,9 @@ public:
     // with the fixed login and client encoding UTF8. Logs "Successfully
     // connected to " on success, "Connection Error: " with libpq's text on
     // failure, and leaves the handle null then. A connection the object
-    // already held is finished first.
-    bool connect(const std::string& databaseName);
+    // already held is finished first. `options` change the encoding and
+    // silence the success line.
+    bool connect(const std::string& databaseName, const ConnectOptions& options = {});
 
     // Finishes the libpq connection (when open) and marks the object unconnected.
     void close();

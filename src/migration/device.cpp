@@ -93,10 +93,6 @@ const char* const kMarkDeletedSql =
     "UPDATE \"Device\" SET \"Deleted\" = TRUE WHERE \"ID\" IN (SELECT \"ID\" FROM \"Device\" "
     "EXCEPT SELECT \"DeviceID\" FROM \"DeviceProperty\")";
 
-// The U and R variants of these models are written under their base name.
-const char* const kBaseNameModels[] = {"HVX-KB21", "HVX-KB23", "HVX-KB25", "HVX-KB27"};
-constexpr size_t kBaseNameLength = 8;
-
 // One physical unit while it is written: the source camera that starts it and
 // what its walk has found so far.
 struct Unit {
@@ -157,15 +153,6 @@ bool readGroup(Migrator& migrator, const Unit& unit, const db::ResultTable& devi
                      devices.getValue(row, kType), devices.getValue(row, kDeleted),
                      devices.getValue(row, kIndexOrder), " ", "0"});
     return true;
-}
-
-void cutToBaseName(std::string& typeName) {
-    for (const char* model : kBaseNameModels) {
-        if (typeName.find(model) != std::string::npos) {
-            typeName.resize(kBaseNameLength);
-            return;
-        }
-    }
 }
 
 // The model name of a generic or library device is its "Type Name" property;

@@ -60,7 +60,21 @@ int libraryDeviceCount(const std::map<std::string, int>& countByModel,
 
 }  // namespace
 
-int Migrator::requiredAudioDevices(const std::string& modelName, int typeCode) const {
+void cutToBaseName(std::string& typeName) {
+    // The U and R variants of these models are written under their base name.
+    static constexpr const char* kBaseNameModels[] = {"HVX-KB21", "HVX-KB23", "HVX-KB25",
+                                                      "HVX-KB27"};
+    static constexpr size_t kBaseNameLength = 8;
+    for (const char* model : kBaseNameModels) {
+        if (typeName.find(model) != std::string::npos) {
+            typeName.resize(kBaseNameLength);
+            return;
+        }
+    }
+}
+
+int requiredAudioDevices(const std::map<std::string, int>& audioCountByModel,
+                         const std::string& modelName, int typeCode) {
     static const std::vector<int> oneAudio = {40, 42, 45, 47, 48, 49, 50, 51,
                                               52, 53, 54, 56, 58, 59, 60};
     if (typeCode == 61)
@@ -68,7 +82,8 @@ int Migrator::requiredAudioDevices(const std::string& modelName, int typeCode) c
     return listed(oneAudio, typeCode) ? 1 : 0;
 }
 
-int Migrator::requiredIoBoxDevices(const std::string& modelName, int typeCode) const {
+int requiredIoBoxDevices(const std::map<std::string, int>& ioBoxCountByModel,
+                         const std::string& modelName, int typeCode) {
     static const std::vector<int> oneIoBox = {17, 20, 24, 40, 42, 45, 47, 49, 50,
                                               51, 52, 53, 54, 55, 56, 58, 59, 60};
     // The four-channel encoder carries one IO box per channel.
@@ -77,4 +92,12 @@ int Migrator::requiredIoBoxDevices(const std::string& modelName, int typeCode) c
     if (typeCode == 61)
         return libraryDeviceCount(ioBoxCountByModel, modelName);
     return listed(oneIoBox, typeCode) ? 1 : 0;
+}
+
+int Migrator::requiredAudioDevices(const std::string& modelName, int typeCode) const {
+    return ::requiredAudioDevices(audioCountByModel, modelName, typeCode);
+}
+
+int Migrator::requiredIoBoxDevices(const std::string& modelName, int typeCode) const {
+    return ::requiredIoBoxDevices(ioBoxCountByModel, modelName, typeCode);
 }

@@ -18,6 +18,21 @@ size_t sequenceLength(unsigned char lead) {
     return 0;
 }
 
+// The length of the valid UTF-8 character at `position`, 0 when the bytes there
+// start none. Two- and three-byte forms are valid exactly when they stand for
+// one UTF-16 unit; four-byte forms must lie from U+10000 to U+10FFFF.
+size_t validCharacterLength(std::string_view text, size_t position) {
+    const Character character = readCharacter(text, position);
+    if (character.error != WalkError::none) return 0;
+    if (character.ascii) return 1;
+    if (character.length <= 3) return character.unit ? character.length : 0;
+    if (character.length > 4) return 0;
+    char32_t codePoint = static_cast<unsigned char>(text[position]) & 0x07;
+    for (size_t i = 1; i < 4; ++i)
+        codePoint = (codePoint << 6) | (static_cast<unsigned char>(text[position + i]) & 0x3F);
+    return codePoint >= 0x10000 && codePoint <= 0x10FFFF ? 4 : 0;
+}
+
 }  // namespace
 
 Character readCharacter(std::string_view text, size_t position) {
@@ -45,6 +60,32 @@ Character readCharacter(std::string_view text, size_t position) {
     character.length = length;
     character.unit = platform::utf16UnitFromUtf8(text.substr(position, length));
     return character;
+}
+
+bool isValidUtf8(std::string_view text) {
+    for (size_t position = 0; position < text.size();) {
+        const size_t length = validCharacterLength(text, position);
+        if (length == 0) return false;
+        position += length;
+    }
+    return true;
+}
+
+std::string escapeInvalidBytes(std::string_view text) {
+    static constexpr char kHexDigits[] = "0123456789abcdef";
+    std::string result;
+    for (size_t position = 0; position < text.size();) {
+        if (const size_t length = validCharacterLength(text, position)) {
+            result.append(text.substr(position, length));
+            position += length;
+            continue;
+        }
+        const unsigned char byte = static_cast<unsigned char>(text[position++]);
+        result += "\\x";
+        result += kHexDigits[byte >> 4];
+        result += kHexDigits[byte & 0x0F];
+    }
+    return result;
 }
 
 const char* errorMessage(WalkError error) {

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace utf8 {
@@ -27,6 +28,14 @@ struct Character {
 // Sequences of 2 to 6 bytes are recognised by their lead byte; only those
 // standing for exactly one UTF-16 unit carry one.
 Character readCharacter(std::string_view text, size_t position);
+
+// Whether the whole text is UTF-8 as the database server accepts it: sequences
+// of one to four bytes, none overlong, no surrogate, nothing past U+10FFFF.
+bool isValidUtf8(std::string_view text);
+
+// The text with every byte that belongs to no valid UTF-8 character written as
+// \xNN, so that it can be shown in a log that is read as UTF-8.
+std::string escapeInvalidBytes(std::string_view text);
 
 // The log text of an error, as both routines write it (without any detail).
 const char* errorMessage(WalkError error);

@@ -37,6 +37,8 @@ std::string programPath() {
     return binary ? binary : MIGRATOR_BIN;
 }
 
+std::string checkProgramPath() { return MIGRATOR_CHECK_BIN; }
+
 std::string sourceDir() { return MIGRATOR_SOURCE_DIR; }
 
 std::string generatedInstallation(int cameras, int seed) {
@@ -62,7 +64,14 @@ ProgramRun::~ProgramRun() {
 }
 
 ProcessResult ProgramRun::run(const std::vector<std::string>& arguments) const {
-    std::string command = "cd " + shellQuote(dir_) + " && " + shellQuote(programPath());
+    return runProgram(programPath(), arguments);
+}
+
+ProcessResult ProgramRun::runCheck() const { return runProgram(checkProgramPath(), {}); }
+
+ProcessResult ProgramRun::runProgram(const std::string& program,
+                                     const std::vector<std::string>& arguments) const {
+    std::string command = "cd " + shellQuote(dir_) + " && " + shellQuote(program);
     for (const std::string& argument : arguments) command += " " + shellQuote(argument);
     const std::string outputFile = dir_ + "/.output";
     command += " >" + shellQuote(outputFile) + " 2>&1 </dev/null";

@@ -9,6 +9,8 @@ namespace test_support {
 
 // The migrator program under test (MIGRATOR_BIN overrides the built one).
 std::string programPath();
+// The migrator-check program under test.
+std::string checkProgramPath();
 // The project's source folder (for tools and scripts the tests run).
 std::string sourceDir();
 // The SQL that tools/generate_installation writes for this scale and seed;
@@ -32,6 +34,8 @@ public:
 
     // Runs the program with these arguments (none added).
     ProcessResult run(const std::vector<std::string>& arguments) const;
+    // Runs migrator-check in the folder, without arguments.
+    ProcessResult runCheck() const;
     // Runs `migrator <mode> <folder>/Recordings1`.
     ProcessResult runMode(const std::string& mode) const { return run({mode, basePath()}); }
 
@@ -43,6 +47,9 @@ public:
     std::vector<std::string> logMessages() const;
 
 private:
+    ProcessResult runProgram(const std::string& program,
+                             const std::vector<std::string>& arguments) const;
+
     std::string dir_;
 };
 

@@ -1,0 +1,269 @@
+// The site check: one query per kind of finding, so that it costs the same
+// handful of statements on a site of ten cameras or of thousands. The older
+// release keeps device settings as name/value rows that nothing keeps unique;
+// the migration's statements join on some of those names or read them through
+// a subquery, and a second row then fails a statement or doubles the rows it
+// writes. The check looks for second rows exactly where a statement reads them.
+#include "migration/site_check.hpp"
+
+#include <map>
+
+#include "common/format.hpp"
+#include "common/log.hpp"
+#include "db/result_table.hpp"
+#include "migration/utf8_walk.hpp"
+
+namespace site_check {
+namespace {
+
+// The devices whose property rows a statement reads, as SELECTs of their IDs.
+constexpr const char* kLocalDevices =
+    "SELECT \"DeviceID\" FROM \"DeviceProperty\" WHERE \"Name\" = 'Remote ID' AND \"Value\" = '0'";
+constexpr const char* kLiveUnitMembers =
+    "SELECT \"ID\" FROM \"Device\" WHERE NOT \"Deleted\" AND \"Category\" IN (9, 10, 14)";
+constexpr const char* kLiveGenericAndLibraryMembers =
+    "SELECT \"ID\" FROM \"Device\" WHERE NOT \"Deleted\" AND \"Category\" IN (9, 10, 14) AND "
+    "\"Type\" IN (60, 61)";
+constexpr const char* kFourChannelIoBoxes =
+    "SELECT \"ID\" FROM \"Device\" WHERE \"Category\" = 10 AND \"Type\" = 48";
+constexpr const char* kLocalFourChannelDevices =
+    "SELECT \"ID\" FROM \"Device\" WHERE \"Type\" = 48 AND \"ID\" IN (SELECT \"DeviceID\" FROM "
+    "\"DeviceProperty\" WHERE \"Name\" = 'Remote ID' AND \"Value\" = '0')";
+constexpr const char* kScheduledCameras =
+    "SELECT \"CameraID\" FROM \"Schedule\" WHERE \"ID\" NOT IN (SELECT \"ScheduleID\" FROM "
+    "\"CleanupJobSchedule\")";
+
+// A property a statement joins on or reads through a subquery by name, for the
+// devices that statement reads.
+struct PropertyRead {
+    const char* table;
+    const char* name;
+    const char* devices;
+};
+
+// clang-format off
+constexpr PropertyRead kPropertyReads[] = {
+    // Device step: a unit's address through subqueries, its members by joins;
+    // two rows fail the subquery or write a member twice.
+    {"PortProperty", "Server Name", kLiveUnitMembers},
+    {"PortProperty", "Server Port", kLiveUnitMembers},
+    // Device step: the model of generic and library devices (first row taken).
+    {"DeviceProperty", "Type Name", kLiveGenericAndLibraryMembers},
+    // Device step: the channels in use at a four-channel unit.
+    {"DeviceProperty", "Channel", kFourChannelIoBoxes},
+    // DeviceProperty step: the device list joins these on every local device;
+    // a second row lists the device twice and writes all its rows twice. Its
+    // "Name" rows are also the ones the name adjustment reads by subquery.
+    {"DeviceProperty", "Remote ID", kLocalDevices},
+    {"DeviceProperty", "Name", kLocalDevices},
+    {"DeviceProperty", "Category", kLocalDevices},
+    {"DeviceProperty", "Video Codec", kLocalDevices},
+    {"DeviceProperty", "TV Standard", kLocalDevices},
+    {"DeviceProperty", "Type Name", kLocalDevices},
+    // DeviceProperty step: the protocol of a four-channel camera, and the
+    // detection areas of a four-channel IO box (its channel by subquery, the
+    // watching camera's resolution by join), both at the unit's address.
+    {"PortProperty", "Server Name", kLocalFourChannelDevices},
+    {"PortProperty", "Server Port", kLocalFourChannelDevices},
+    {"DeviceProperty", "Protocol", kLocalFourChannelDevices},
+    {"DeviceProperty", "Video Source", kLocalFourChannelDevices},
+    {"DeviceProperty", "Channel", kLocalFourChannelDevices},
+    {"DeviceProperty", "Default Resolution", kLocalFourChannelDevices},
+    // Schedule step: the camera of every schedule that is not a cleanup job's.
+    {"DeviceProperty", "Type Name", kScheduledCameras},
+    {"DeviceProperty", "Video Codec", kScheduledCameras},
+    {"DeviceProperty", "TV Standard", kScheduledCameras},
+    {"DeviceProperty", "Default Resolution", kScheduledCameras},
+};
+// clang-format on
+
+constexpr const char* kPropertyTables[] = {"PortProperty", "DeviceProperty"};
+
+// A live BarioNet IO box is written on its own and again as a member of the
+// unit of a camera at its address.
+constexpr const char* kBarioNetAtCameraSql =
+    "SELECT \"Box\".\"ID\", string_agg(DISTINCT \"Camera\".\"ID\"::text, ', '), "
+    "\"BoxName\".\"Value\", \"BoxPort\".\"Value\" FROM \"Device\" AS \"Box\" "
+    "JOIN \"PortProperty\" AS \"BoxName\" ON \"BoxName\".\"DeviceID\" = \"Box\".\"ID\" AND "
+    "\"BoxName\".\"Name\" = 'Server Name' "
+    "JOIN \"PortProperty\" AS \"BoxPort\" ON \"BoxPort\".\"DeviceID\" = \"Box\".\"ID\" AND "
+    "\"BoxPort\".\"Name\" = 'Server Port' "
+    "JOIN \"PortProperty\" AS \"CameraName\" ON \"CameraName\".\"Name\" = 'Server Name' AND "
+    "\"CameraName\".\"Value\" = \"BoxName\".\"Value\" "
+    "JOIN \"PortProperty\" AS \"CameraPort\" ON \"CameraPort\".\"DeviceID\" = "
+    "\"CameraName\".\"DeviceID\" AND \"CameraPort\".\"Name\" = 'Server Port' AND "
+    "\"CameraPort\".\"Value\" = \"BoxPort\".\"Value\" "
+    "JOIN \"Device\" AS \"Camera\" ON \"Camera\".\"ID\" = \"CameraName\".\"DeviceID\" "
+    "WHERE \"Box\".\"Category\" = 10 AND \"Box\".\"Type\" = 30 AND NOT \"Box\".\"Deleted\" AND "
+    "\"Camera\".\"Category\" = 9 AND NOT \"Camera\".\"Deleted\" AND "
+    "\"Camera\".\"Type\" NOT IN (15, 16, 21, 31, 32, 41) "
+    "GROUP BY \"Box\".\"ID\", \"BoxName\".\"Value\", \"BoxPort\".\"Value\" ORDER BY 1, 3, 4";
+
+constexpr const char* kServerEncodingSql = "SELECT current_setting('server_encoding')";
+// Every text column of the source, with the column that names its row (the
+// device for the property tables, else the table's first column).
+constexpr const char* kTextColumnsSql =
+    "SELECT c.table_name, c.column_name, (SELECT k.column_name FROM "
+    "information_schema.columns AS k WHERE k.table_schema = c.table_schema AND "
+    "k.table_name = c.table_name AND k.ordinal_position = 1) FROM information_schema.columns AS "
+    "c JOIN information_schema.tables AS t ON t.table_schema = c.table_schema AND t.table_name = "
+    "c.table_name WHERE c.table_schema = 'public' AND t.table_type = 'BASE TABLE' AND "
+    "c.data_type = 'text' ORDER BY 1, c.ordinal_position";
+// Bytes outside ASCII; whether they form UTF-8 is decided in the program.
+constexpr const char* kNonAsciiPattern = "'[^\\x01-\\x7f]'";
+constexpr size_t kTextsShownInFull = 5;
+
+constexpr const char* kMigratedTargetSql =
+    "SELECT count(*), min(\"ID\"), max(\"ID\") FROM \"Device\" WHERE \"ID\" < 2000000000";
+
+std::string quoted(const std::string& value) { return "'" + utf8::escapeInvalidBytes(value) + "'"; }
+
+// The query that lists every row of a property that some statement reads twice
+// for one device, ordered by device, name and value.
+std::string duplicatePropertiesSql(const std::string& table) {
+    std::map<std::string, std::string> devicesByName;
+    for (const PropertyRead& read : kPropertyReads) {
+        if (table != read.table) continue;
+        std::string& devices = devicesByName[read.name];
+        devices += (devices.empty() ? "" : " OR ") + std::string("\"DeviceID\" IN (") +
+                   read.devices + ")";
+    }
+    std::string readRows;
+    for (const auto& [name, devices] : devicesByName)
+        readRows += (readRows.empty() ? "" : " OR ") + std::string("(\"Name\" = '") + name +
+                    "' AND (" + devices + "))";
+    const std::string quotedTable = "\"" + table + "\"";
+    return "SELECT \"Row\".\"DeviceID\", \"Row\".\"Name\", \"Row\".\"Value\", \"Row\".\"Value\" "
+           "IS NULL FROM " + quotedTable + " AS \"Row\" JOIN (SELECT \"DeviceID\", \"Name\" FROM " +
+           quotedTable + " WHERE " + readRows +
+           " GROUP BY \"DeviceID\", \"Name\" HAVING count(*) > 1) AS \"Twice\" ON "
+           "\"Twice\".\"DeviceID\" = \"Row\".\"DeviceID\" AND \"Twice\".\"Name\" = "
+           "\"Row\".\"Name\" ORDER BY 1, 2, 3";
+}
+
+bool findDuplicateProperties(db::DbConnection& source, std::vector<std::string>& findings) {
+    for (const char* table : kPropertyTables) {
+        db::ResultTable rows;
+        if (!source.exec(duplicatePropertiesSql(table), &rows)) return false;
+        for (int first = 0; first < rows.rowCount();) {
+            int next = first;
+            std::string values;
+            for (; next < rows.rowCount() && rows.text(next, 0) == rows.text(first, 0) &&
+                   rows.text(next, 1) == rows.text(first, 1);
+                 ++next)
+                values += (values.empty() ? "" : ", ") +
+                          (rows.text(next, 3) == "t" ? std::string("NULL")
+                                                     : quoted(rows.text(next, 2)));
+            findings.push_back(formatText("Source check: device %s has %d \"%s\" rows in \"%s\": ",
+                                          rows.text(first, 0).c_str(), next - first,
+                                          utf8::escapeInvalidBytes(rows.text(first, 1)).c_str(),
+                                          table) +
+                               values);
+            first = next;
+        }
+    }
+    return true;
+}
+
+bool findBarioNetBoxesAtCameras(db::DbConnection& source, std::vector<std::string>& findings) {
+    db::ResultTable boxes;
+    if (!source.exec(kBarioNetAtCameraSql, &boxes)) return false;
+    for (int row = 0; row < boxes.rowCount(); ++row)
+        findings.push_back("Source check: device " + boxes.text(row, 0) +
+                           ", a live BarioNet IO box, has the \"Server Name\" and \"Server Port\" "
+                           "rows in \"PortProperty\" of camera " +
+                           boxes.text(row, 1) + ": " + quoted(boxes.text(row, 2)) + ", " +
+                           quoted(boxes.text(row, 3)));
+    return true;
+}
+
+std::string invalidTextFinding(const db::ResultTable& texts, int row) {
+    const std::string table = texts.text(row, 0);
+    const std::string column = texts.text(row, 1);
+    const std::string key = texts.text(row, 2);
+    const std::string property = utf8::escapeInvalidBytes(texts.text(row, 3));
+    const std::string value = quoted(texts.text(row, 4));
+    if (table == "DeviceProperty" || table == "PortProperty") {
+        const std::string what = column == "Value" ? "a \"" + property + "\" value"
+                                                   : "a property name";
+        return "Source check: device " + key + " has " + what + " in \"" + table +
+               "\" that is not UTF-8: " + value;
+    }
+    return "Source check: row " + key + " of \"" + table + "\" has a \"" + column +
+           "\" that is not UTF-8: " + value;
+}
+
+// Only a source stored as SQL_ASCII can hold such texts; the server refuses to
+// send them to the migration's UTF8 connections.
+bool findInvalidTexts(db::DbConnection& source, std::vector<std::string>& findings) {
+    db::ResultTable encoding;
+    if (!source.exec(kServerEncodingSql, &encoding)) return false;
+    if (encoding.text(0, 0) != "SQL_ASCII") return true;
+
+    db::ResultTable columns;
+    if (!source.exec(kTextColumnsSql, &columns)) return false;
+    std::string sql;
+    for (int row = 0; row < columns.rowCount(); ++row) {
+        const std::string table = columns.text(row, 0);
+        const std::string column = "\"" + columns.text(row, 1) + "\"";
+        const bool propertyTable = table == "DeviceProperty" || table == "PortProperty";
+        const std::string key = propertyTable ? "\"DeviceID\"" : "\"" + columns.text(row, 2) + "\"";
+        const std::string property = propertyTable ? "\"Name\"" : "''";
+        sql += (sql.empty() ? "" : " UNION ALL ") + std::string("SELECT '") + table + "', '" +
+               columns.text(row, 1) + "', " + key + "::text, " + property + ", " + column +
+               " FROM \"" + table + "\" WHERE " + column + " ~ " + kNonAsciiPattern;
+    }
+    if (sql.empty()) return true;
+    db::ResultTable texts;
+    if (!source.exec(sql + " ORDER BY 1, 3, 2, 4", &texts)) return false;
+    size_t invalid = 0;
+    for (int row = 0; row < texts.rowCount(); ++row) {
+        if (utf8::isValidUtf8(texts.text(row, 4))) continue;
+        if (++invalid <= kTextsShownInFull) findings.push_back(invalidTextFinding(texts, row));
+    }
+    if (invalid > kTextsShownInFull)
+        findings.push_back(formatText("Source check: %zu more texts in the source are not UTF-8",
+                                      invalid - kTextsShownInFull));
+    return true;
+}
+
+bool findEarlierMigration(db::DbConnection& target, std::vector<std::string>& findings) {
+    db::ResultTable devices;
+    if (!target.exec(kMigratedTargetSql, &devices)) return false;
+    if (textToInt(devices.text(0, 0)) > 0)
+        findings.push_back("Target check: \"Device\" already holds " + devices.text(0, 0) +
+                           " rows with \"ID\" below 2000000000 (from " + devices.text(0, 1) +
+                           " to " + devices.text(0, 2) +
+                           "): this target holds an earlier migration");
+    return true;
+}
+
+}  // namespace
+
+bool SourceReader::open(const std::string& sourceDatabase) {
+    return connection_.connect(sourceDatabase, {.clientEncoding = "SQL_ASCII", .logSuccess = false});
+}
+
+std::optional<std::vector<std::string>> findProblems(SourceReader& source,
+                                                     db::DbConnection& target) {
+    std::vector<std::string> findings;
+    if (!findDuplicateProperties(source.connection(), findings) ||
+        !findBarioNetBoxesAtCameras(source.connection(), findings) ||
+        !findInvalidTexts(source.connection(), findings) || !findEarlierMigration(target, findings))
+        return std::nullopt;
+    return findings;
+}
+
+bool siteIsReadyForMigration(const std::string& sourceDatabase, db::DbConnection& target) {
+    SourceReader source;
+    std::optional<std::vector<std::string>> findings;
+    if (source.open(sourceDatabase)) findings = findProblems(source, target);
+    if (!findings) writeLog(kIncompleteLine);
+    if (findings && findings->empty()) return true;
+    if (findings)
+        for (const std::string& finding : *findings) writeLog(finding);
+    writeLog(kNotStartedLine);
+    return false;
+}
+
+}  // namespace site_check

@@ -1,0 +1,47 @@
+// The site check: reads the source and the target before anything is changed
+// and finds the data the migration cannot carry over as it stands (property
+// rows a statement reads that appear twice, a BarioNet IO box at a camera's
+// address, texts that are not UTF-8 in an SQL_ASCII source) and a target that
+// already holds a migration. Used by the migration before its first step and
+// by migrator-check on its own.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "db/db_connection.hpp"
+
+namespace site_check {
+
+// The line that ends a run the check stopped.
+inline constexpr const char* kNotStartedLine =
+    "The migration was not started: nothing was changed in any database.";
+
+// The line when a query of the check failed.
+inline constexpr const char* kIncompleteLine = "Site check could not be completed.";
+
+// The check's own read-only connection to the source, opened quietly with
+// client encoding SQL_ASCII so that every text arrives as the bytes stored.
+class SourceReader {
+public:
+    bool open(const std::string& sourceDatabase);
+    db::DbConnection& connection() { return connection_; }
+
+private:
+    db::DbConnection connection_;
+};
+
+// One log line per finding, in a fixed order: duplicated property rows, BarioNet
+// IO boxes at a camera's address, texts that are not UTF-8, a target already
+// migrated. Empty for a site that can be migrated; nothing when a query failed
+// (the connection layer has logged why).
+std::optional<std::vector<std::string>> findProblems(SourceReader& source,
+                                                     db::DbConnection& target);
+
+// The check as the migration runs it: opens its reader on `sourceDatabase`,
+// logs every finding and then kNotStartedLine. True (and nothing logged) when
+// the migration may start.
+bool siteIsReadyForMigration(const std::string& sourceDatabase, db::DbConnection& target);
+
+}  // namespace site_check
