@@ -23,7 +23,7 @@ expected='./usr/bin/migrator
 ./usr/share/man/man1/migrator-check.1.gz
 ./usr/share/man/man1/migrator.1.gz'
 actual=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $6 }' | sort)
-diff <(echo "$expected") <(echo "$actual") || fail "the files differ from the expected list (- expected, + found)"
+diff -u --label expected --label found <(echo "$expected") <(echo "$actual") || fail "the package holds other files than expected"
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
 grep -qE '(^|, )libpq5( |,|$)' <<<"$depends" || fail "Depends does not name libpq5"
