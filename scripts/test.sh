@@ -2,7 +2,8 @@
 # Builds everything and runs every test: the unit tests, the tests against a
 # private PostgreSQL server (started and stopped by the test suite itself), and
 # the program run as a process. Then the same suite again built with
-# AddressSanitizer and UndefinedBehaviorSanitizer.
+# AddressSanitizer and UndefinedBehaviorSanitizer, a bounded fuzz run, and last
+# the Debian package, built and proven the way a site will install it.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 source scripts/deps.sh
@@ -28,4 +29,12 @@ fi
 if [ "${MIGRATOR_SKIP_FUZZ:-}" != 1 ]; then
     echo "== Fuzzing =="
     scripts/fuzz.sh
+fi
+
+# The package a site installs: built from the install target, its contents and
+# metadata checked, and the unpacked programs run. MIGRATOR_SKIP_PACKAGE=1 skips it.
+if [ "${MIGRATOR_SKIP_PACKAGE:-}" != 1 ]; then
+    echo "== The Debian package =="
+    package=$(scripts/package.sh)
+    scripts/check-package.sh "$package"
 fi
