@@ -91,13 +91,13 @@ TEST_F(ScheduleTest, SplitsSettingsSetsConvertsStreamsAndAddsCameraDefaults) {
          "t", "10", "1280x720", "10", "Level 10"},
         {"16", "1", "2", "both", "f", "2009-05-04 08:00:00", "3600", "62", "2", "2", "t", "3",
          "f", "20", "640x480", "10 fps", "1024 kbps"},
-        // One default per camera, IO box excluded; local midnight of 1 January
-        // 2000 shifted by the offset and read as universal time.
-        {"17", "1", "1", "", "t", "2000-01-01 10:00:00", "86400", "127", "1", "0", "f", "5", "t",
+        // One default per camera, IO box excluded, starting on 1 January 2000
+        // at midnight whatever the time zone.
+        {"17", "1", "1", "", "t", "2000-01-01 00:00:00", "86400", "127", "1", "0", "f", "5", "t",
          "10", "", "", ""},
-        {"18", "2", "1", "", "t", "2000-01-01 10:00:00", "86400", "127", "1", "0", "f", "5", "t",
+        {"18", "2", "1", "", "t", "2000-01-01 00:00:00", "86400", "127", "1", "0", "f", "5", "t",
          "10", "", "", ""},
-        {"19", "3", "1", "", "t", "2000-01-01 10:00:00", "86400", "127", "1", "0", "f", "5", "t",
+        {"19", "3", "1", "", "t", "2000-01-01 00:00:00", "86400", "127", "1", "0", "f", "5", "t",
          "10", "", "", ""},
     };
     EXPECT_EQ(schedulesWithoutRunningNumber(), expected);
@@ -138,26 +138,32 @@ TEST_F(ScheduleTest, DurationRuleUsesLocalMidnightAcrossDaylightSaving) {
               (Rows{{"1", "3599"}, {"2", "86400"}, {"3", "82799"}, {"4", "86400"}}));
 }
 
-TEST_F(ScheduleTest, DefaultStartTimeInAnotherTimeZoneAndOnUniversalTime) {
+TEST_F(ScheduleTest, DefaultStartTimeIsTheSameInEveryTimeZone) {
     src(R"(INSERT INTO "Device" ("ID", "Category", "Type") VALUES (1, 9, 58);
-           INSERT INTO "Schedule" ("ID", "CameraID", "ScheduleType", "StartTime", "Duration")
-             VALUES (1, 1, 1, '2009-05-01 00:00:00', 60);)");
+           INSERT INTO "Schedule" ("ID", "CameraID", "ScheduleType", "StartTime", "Duration",
+             "IsContinuousRecording") VALUES (1, 1, 1, '2009-05-01 00:00:00', 60, TRUE);)");
     tgt(R"(INSERT INTO "Device" ("ID", "Category", "Type") VALUES (1, 9, 58);)");
-    {
-        PinnedTimeZone zone(test_support::kCentralEurope);
-        ASSERT_TRUE(migrator->migrateSchedule());
+    // East and west of Greenwich, far east, and universal time itself (the
+    // start every machine writes); the migrated schedule keeps its own start.
+    const struct {
+        const char* zone;
+        long offset;
+    } zones[] = {{test_support::kCentralEurope, -3600},
+                 {test_support::kEastern, 5 * 3600},
+                 {"JST-9", -9 * 3600},
+                 {test_support::kUniversal, 0}};
+    for (const auto& z : zones) {
+        SCOPED_TRACE(z.zone);
+        tgt(R"(TRUNCATE "Schedule" CASCADE)");
+        {
+            PinnedTimeZone zone(z.zone);
+            ASSERT_TRUE(migrator->migrateSchedule());
+        }
+        EXPECT_EQ(migrator->timeZoneOffset, z.offset);
+        EXPECT_EQ(tgtRows(R"(SELECT "ID", "StartTime", "SequenceNo" FROM "Schedule"
+                             ORDER BY "ID")"),
+                  (Rows{{"1", "2009-05-01 00:00:00", "1"}, {"2", "2000-01-01 00:00:00", "2"}}));
     }
-    EXPECT_EQ(migrator->timeZoneOffset, -3600);
-    EXPECT_EQ(tgtRows(R"(SELECT "ID", "StartTime", "SequenceNo" FROM "Schedule")"),
-              (Rows{{"2", "1999-12-31 22:00:00", "1"}}));
-
-    tgt(R"(TRUNCATE "Schedule" CASCADE)");
-    {
-        PinnedTimeZone zone(test_support::kUniversal);
-        ASSERT_TRUE(migrator->migrateSchedule());
-    }
-    EXPECT_EQ(tgtRows(R"(SELECT "ID", "StartTime" FROM "Schedule")"),
-              (Rows{{"2", "2000-01-01 00:00:00"}}));
 }
 
 TEST_F(ScheduleTest, UnknownKindIsLeftOutAndLoggedWithoutBreakingTheNumbering) {
