@@ -97,11 +97,13 @@ platform::DateTimeFields startTimeFields(const std::string& text) {
 
 // A kind "1" schedule that ends exactly at local midnight is stored one
 // second shorter, so that it ends within its own day. Without a start time
-// there is no day to end in.
+// there is no day to end in, and a schedule of no length (one starting at
+// midnight ends there) has no second to give: it must not become negative.
 std::string durationText(const std::string& kind, const std::string& startTime,
                          const std::string& duration) {
     if (kind != "1" || startTime.empty()) return duration;
     const long long seconds = leadingNumber(duration);
+    if (seconds <= 0) return duration;
     const auto start = platform::localToCalendar(startTimeFields(startTime));
     if (!start) return duration;
     const auto end = platform::addSeconds(*start, seconds);

@@ -138,6 +138,27 @@ TEST_F(ScheduleTest, DurationRuleUsesLocalMidnightAcrossDaylightSaving) {
               (Rows{{"1", "3599"}, {"2", "86400"}, {"3", "82799"}, {"4", "86400"}}));
 }
 
+TEST_F(ScheduleTest, ScheduleOfNoLengthAtMidnightIsNotGivenANegativeDuration) {
+    PinnedTimeZone zone(test_support::kCentralEurope);
+    src(R"(INSERT INTO "Device" ("ID", "Category", "Type") VALUES (1, 9, 58);)");
+    tgt(R"(INSERT INTO "Device" ("ID", "Category", "Type") VALUES (1, 9, 58);)");
+    src(R"(INSERT INTO "Schedule" ("ID", "CameraID", "ScheduleType", "WeeklyStartTime",
+             "StartTime", "Duration", "IsContinuousRecording") VALUES
+           -- starts and ends at midnight: no second to take off
+           (1, 1, 1, NULL, '2009-05-01 00:00:00', 0, TRUE),
+           -- the whole day from that midnight still ends within it
+           (2, 1, 1, NULL, '2009-05-01 00:00:00', 86400, TRUE),
+           -- one second up to midnight loses it
+           (3, 1, 1, NULL, '2009-05-01 23:59:59', 1, TRUE),
+           -- weekly kind: copied as always
+           (4, 1, 2, '2009-05-01 00:00:00', NULL, 0, TRUE);)");
+
+    ASSERT_TRUE(migrator->migrateSchedule());
+    EXPECT_EQ(tgtRows(R"(SELECT "ID", "Duration" FROM "Schedule" WHERE NOT "IsDefault"
+                         ORDER BY "ID")"),
+              (Rows{{"1", "0"}, {"2", "86399"}, {"3", "0"}, {"4", "0"}}));
+}
+
 TEST_F(ScheduleTest, DefaultStartTimeIsTheSameInEveryTimeZone) {
     src(R"(INSERT INTO "Device" ("ID", "Category", "Type") VALUES (1, 9, 58);
            INSERT INTO "Schedule" ("ID", "CameraID", "ScheduleType", "StartTime", "Duration",
