@@ -30,8 +30,12 @@ std::string hexOf(std::string_view bytes) {
 
 constexpr std::string_view kForbidden = "\\/:,;*?\"<>|[]";
 constexpr int kNameLimit = 32;
-constexpr int kLimitWithForbidden = 27;
-constexpr int kKeptUnits = 27;
+
+// The units a changed name keeps of its own beside "_" and the suffix of the
+// counter it raises to.
+int keptUnits(int counterAfter) {
+    return kNameLimit - 1 - static_cast<int>(formatText("_%03d", counterAfter).size());
+}
 
 bool isForbidden(char c) { return kForbidden.find(c) != std::string_view::npos; }
 
@@ -101,17 +105,16 @@ std::optional<int> unitsBefore(const Walk& walked, size_t boundary, size_t walke
 }
 
 // Whether the sanitiser's walk had cause to shorten `name`: before some
-// character it had reached its limit (27 once a forbidden character was
-// seen), or the whole name is over 32 units.
-bool wasTooLong(std::string_view name, const Walk& walked) {
-    auto reachedLimit = [&](size_t start, int units) {
-        const int limit = hasForbidden(name.substr(0, start)) ? kLimitWithForbidden : kNameLimit;
-        return units >= limit;
+// character it had reached its limit (the `kept` units of a changed name once
+// a forbidden character was seen, else 32), or the whole name is over it.
+bool wasTooLong(std::string_view name, const Walk& walked, int kept) {
+    const auto limitBefore = [&](size_t start) {
+        return hasForbidden(name.substr(0, start)) ? kept : kNameLimit;
     };
     for (const WalkedCharacter& character : walked.characters)
-        if (reachedLimit(character.start, character.unitsBefore)) return true;
-    if (walked.broken) return reachedLimit(walked.errorAt, walked.unitsAtError);
-    return walked.totalUnits > kNameLimit;
+        if (character.unitsBefore >= limitBefore(character.start)) return true;
+    if (walked.broken) return walked.unitsAtError >= limitBefore(walked.errorAt);
+    return walked.totalUnits > limitBefore(name.size());
 }
 
 std::string encodeUtf8(char32_t code) {
@@ -269,11 +272,11 @@ bool isLegalName(std::string_view name, CodePageKind kind) {
 //   walks cleanly is then legal, and a broken one reached its error within the
 //   limit;
 // - counter raised: "_" + body + "_%03d" of the counter, the body a mended
-//   prefix of the name ending on a character boundary before any UTF-8 error;
-//   a shortened body keeps 25 to 27 units of a name that was too long; an
-//   unshortened one is a whole name that holds a forbidden character and at
-//   most 32 units;
-// so a result never has more units than the limit plus prefix and suffix.
+//   prefix of the name ending on a character boundary before any UTF-8 error,
+//   and the whole result a legal name of at most 32 units; the body keeps at
+//   most the units left beside prefix and suffix (27 with three digits); a
+//   shortened body keeps at least two fewer, of a name that was too long; an
+//   unshortened one is a whole name that holds a forbidden character.
 Violations checkSanitizeOutcome(const std::string& name, const SanitizeOutcome& outcome,
                                 CodePageKind kind) {
     Violations violations;
@@ -293,7 +296,7 @@ Violations checkSanitizeOutcome(const std::string& name, const SanitizeOutcome& 
             fail("not the name mended up to its first UTF-8 error");
         if (!walked.broken && !isLegalName(name, kind))
             fail("an illegal name came back without prefix and suffix");
-        if (walked.broken && wasTooLong(name, walked))
+        if (walked.broken && wasTooLong(name, walked, keptUnits(outcome.counterBefore + 1)))
             fail("the walk went past its limit to reach the UTF-8 error");
         return violations;
     }
@@ -317,13 +320,14 @@ Violations checkSanitizeOutcome(const std::string& name, const SanitizeOutcome& 
         fail("the name was cut inside a character");
         return violations;
     }
+    if (!isLegalName(result, kind)) fail("a changed name is not legal, prefix and suffix included");
+    const int kept = keptUnits(outcome.counterAfter);
+    if (*bodyUnits > kept) fail("a changed name keeps more units than fit with prefix and suffix");
     if (body.size() < name.size()) {
-        if (*bodyUnits > kKeptUnits || *bodyUnits < kKeptUnits - 2)
-            fail("a shortened name does not keep 25 to 27 units");
-        if (!wasTooLong(name, walked)) fail("a name was shortened that was not too long");
-    } else {
-        if (!hasForbidden(name)) fail("a legal name got prefix and suffix");
-        if (*bodyUnits > kNameLimit) fail("an over-long name kept all its characters");
+        if (*bodyUnits < kept - 2) fail("a shortened name keeps less than it could");
+        if (!wasTooLong(name, walked, kept)) fail("a name was shortened that was not too long");
+    } else if (!hasForbidden(name)) {
+        fail("a legal name got prefix and suffix");
     }
     return violations;
 }
@@ -357,20 +361,12 @@ Violations checkSanitizeDeviceName(const std::string& name) {
             if (!found.empty()) continue;
 
             // Sanitising the result again, later in the same run: a result
-            // without prefix and suffix, or a legal one, stays as it is; any
-            // other (a late forbidden character kept up to 32 units, or a
-            // suffix past _999) comes out legal the second time while the
-            // suffixes have three digits.
+            // without prefix and suffix, or a changed (so legal) one, stays as
+            // it is.
             const std::string again = sanitizer.sanitizeDeviceName(outcome.result);
-            const bool unchanged = outcome.counterAfter == outcome.counterBefore;
-            if (unchanged || isLegalName(outcome.result, kind)) {
-                if (again != outcome.result || sanitizer.suffixCounter() != outcome.counterAfter)
-                    violations.push_back("sanitising " + hexOf(outcome.result) +
-                                         " again changed it to " + hexOf(again));
-            } else if (sanitizer.suffixCounter() <= 999 && !isLegalName(again, kind)) {
-                violations.push_back("sanitising " + hexOf(name) + " twice gave the illegal " +
-                                     hexOf(again));
-            }
+            if (again != outcome.result || sanitizer.suffixCounter() != outcome.counterAfter)
+                violations.push_back("sanitising " + hexOf(outcome.result) +
+                                     " again changed it to " + hexOf(again));
         }
     }
     return violations;

@@ -220,6 +220,13 @@ bool Migrator::migrateLayouts(bool serverMode) {
         if (!migration.migrateLayout(layouts, row)) return false;
     }
     if (considered > 0) endProgressLine();
+    // The newer client takes no more layouts; the ones past the limit that
+    // would have been migrated are named, so the operator knows what is missing.
+    const std::string leftOut =
+        formatText("Layout past the first %d not migrated, Name: ", kMaxSourceLayouts);
+    for (int row = considered; row < layouts.rowCount(); ++row)
+        if (!isTrue(layouts, row, kLayoutSkippedColumn))
+            writeLog(leftOut.c_str(), layouts.getValue(row, kLayoutNameColumn), 0);
     writeLog("Finished migrating table: Layout", nullptr, 0);
     return true;
 }

@@ -19,9 +19,9 @@ namespace {
 // list or markup separators somewhere in its tools).
 constexpr std::string_view kForbiddenCharacters = "\\/:,;*?\"<>|[]";
 
+// A changed name, prefix and suffix included, must fit the limit as well.
 constexpr int kNameLimit = 32;
-constexpr int kLimitWithForbidden = 27;
-constexpr int kKeptUnits = 27;
+constexpr const char* kPrefix = "_";
 
 // The walk errors have no line end of their own; they get one here so the next
 // log entry does not run into them.
@@ -51,6 +51,11 @@ std::string DecodeUtf8String(const std::string& text, const platform::AnsiCodePa
 }
 
 std::string DeviceNameSanitizer::sanitizeDeviceName(const std::string& name) {
+    // What a changed name may keep of its own: the limit less prefix and the
+    // suffix it would get (27 units while the suffixes have three digits).
+    const std::string suffix = formatText("_%03d", suffixCounter_ + 1);
+    const int keptUnits =
+        kNameLimit - static_cast<int>(std::string_view(kPrefix).size() + suffix.size());
     std::string copy = name;
     int units = 0;
     int limit = kNameLimit;
@@ -58,7 +63,7 @@ std::string DeviceNameSanitizer::sanitizeDeviceName(const std::string& name) {
     bool forbiddenFound = false;
     bool tooLong = false;
     for (size_t position = 0; position < copy.size();) {
-        if (units <= kKeptUnits) cutPoint = position;
+        if (units <= keptUnits) cutPoint = position;
         if (units >= limit) {
             tooLong = true;
             break;
@@ -72,7 +77,7 @@ std::string DeviceNameSanitizer::sanitizeDeviceName(const std::string& name) {
             if (isForbidden(copy[position])) {
                 copy[position] = '_';
                 forbiddenFound = true;
-                limit = kLimitWithForbidden;
+                limit = keptUnits;
             }
             ++units;
         } else if (character.unit) {
@@ -80,14 +85,15 @@ std::string DeviceNameSanitizer::sanitizeDeviceName(const std::string& name) {
         }
         position += character.length;
     }
-    // The limit is tested before each character, so a multi-byte last
-    // character can carry the name past it unnoticed (31 units and a 3-unit
-    // character make 34): such a name is too long as well.
-    if (!forbiddenFound && units > kNameLimit) tooLong = true;
+    // The limit is tested before each character, so the last character can
+    // carry the name past it unnoticed: 31 units and a 3-unit character make
+    // 34, and a forbidden character found late leaves more than the units a
+    // changed name may keep. Such a name is too long as well.
+    if (units > limit) tooLong = true;
     if (!forbiddenFound && !tooLong) return copy;
     if (tooLong) copy.resize(cutPoint);
     ++suffixCounter_;
-    return "_" + copy + formatText("_%03d", suffixCounter_);
+    return kPrefix + copy + suffix;
 }
 
 bool Migrator::adjustDeviceNames() {

@@ -18,8 +18,9 @@ public:
     explicit DeviceNameSanitizer(const platform::AnsiCodePage& codePage) : codePage_(codePage) {}
 
     // The legal form of a UTF-8 name: the thirteen forbidden characters become
-    // "_", a name too long for its limit keeps its first 27 units, and a changed
-    // name gets "_" in front and "_NNN" behind. Equal to `name` when legal.
+    // "_", and a changed name gets "_" in front and "_NNN" behind, keeping as
+    // many of its first units as fit 32 with them (27 while NNN has three
+    // digits). Equal to `name` when legal: no forbidden character, 32 units.
     std::string sanitizeDeviceName(const std::string& name);
 
     int suffixCounter() const { return suffixCounter_; }

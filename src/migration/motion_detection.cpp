@@ -23,10 +23,23 @@ bool isAscii(const std::string& text) {
     return true;
 }
 
+// The ASCII names of each camera's configurations: the names they keep.
+std::map<int, std::set<std::string>> keptNamesByCamera(const db::ResultTable& rows) {
+    std::map<int, std::set<std::string>> kept;
+    for (int i = 0; i < rows.rowCount(); ++i)
+        if (isAscii(rows.text(i, kName)))
+            kept[textToInt(rows.getValue(i, kCameraId))].insert(rows.text(i, kName));
+    return kept;
+}
+
 // The newer release cannot show non-ASCII configuration names, so each such
 // configuration is named "Configuration001", "Configuration002", ... in the
-// order its camera's rows arrive; ASCII names stay and take no number.
+// order its camera's rows arrive; ASCII names stay and take no number. A
+// number whose name one of the camera's ASCII configurations already carries
+// is passed over: schedule links find configurations by name, so two of one
+// camera must never share one.
 void renameNonAsciiConfigurations(db::ResultTable& rows, db::TextStore& names) {
+    const std::map<int, std::set<std::string>> keptNames = keptNamesByCamera(rows);
     int currentCamera = 0;
     int counter = 1;
     for (int i = 0; i < rows.rowCount(); ++i) {
@@ -38,7 +51,12 @@ void renameNonAsciiConfigurations(db::ResultTable& rows, db::TextStore& names) {
             currentCamera = camera;
             counter = 1;
         }
-        rows.setValue(i, kName, names.keep(formatText("Configuration%03d", counter++)));
+        const auto taken = keptNames.find(camera);
+        std::string name;
+        do
+            name = formatText("Configuration%03d", counter++);
+        while (taken != keptNames.end() && taken->second.contains(name));
+        rows.setValue(i, kName, names.keep(std::move(name)));
     }
 }
 

@@ -97,11 +97,13 @@ platform::DateTimeFields startTimeFields(const std::string& text) {
 
 // A kind "1" schedule that ends exactly at local midnight is stored one
 // second shorter, so that it ends within its own day. Without a start time
-// there is no day to end in.
+// there is no day to end in, and a schedule of no length (one starting at
+// midnight ends there) has no second to give: it must not become negative.
 std::string durationText(const std::string& kind, const std::string& startTime,
                          const std::string& duration) {
     if (kind != "1" || startTime.empty()) return duration;
     const long long seconds = leadingNumber(duration);
+    if (seconds <= 0) return duration;
     const auto start = platform::localToCalendar(startTimeFields(startTime));
     if (!start) return duration;
     const auto end = platform::addSeconds(*start, seconds);
@@ -159,16 +161,10 @@ void buildScheduleRow(Migrator& migrator, db::ResultTable::Row& joined, const Se
     out.push_back(texts.keep(formatText(isBitRate ? "%d kbps" : "Level %d", quality)));
 }
 
-// 1 January 2000, 00:00:00 as local time, shifted by the time-zone offset and
-// written as universal time: the start the default schedules have always had.
-std::string defaultStartTime(long timeZoneOffset) {
-    platform::DateTimeFields start{2000, 1, 1, 0, 0, 0};
-    if (const auto local = platform::localToCalendar(start))
-        if (const auto shifted = platform::addSeconds(*local, timeZoneOffset))
-            if (const auto universal = platform::breakDownUniversal(*shifted)) start = *universal;
-    return formatText("%d-%02d-%02d %02d:%02d:%02d", start.year, start.month, start.day,
-                      start.hour, start.minute, start.second);
-}
+// The start of every default schedule: the same text on every machine, as a
+// machine on universal time has always written it. Derived from the machine's
+// time zone it would move the whole site's defaults by twice the zone's offset.
+constexpr const char* kDefaultStartTime = "2000-01-01 00:00:00";
 
 }  // namespace
 
@@ -240,13 +236,12 @@ bool Migrator::addCameraSchedules(int& runningNumber) {
         return false;
 
     db::TextStore texts;
-    const char* startTime = texts.keep(defaultStartTime(timeZoneOffset));
     db::ResultTable rows;
     for (int i = 0; i < cameras.rowCount(); ++i) {
         // Column 0 stands in for the ID the sequence gives in the insert.
         rows.appendRow({nullptr, cameras.getValue(i, 0), texts.keep(std::to_string(runningNumber)),
-                        "1", "", "TRUE", startTime, "86400", "127", "1", "0", "FALSE", "5", "TRUE",
-                        "10", "", "", ""});
+                        "1", "", "TRUE", kDefaultStartTime, "86400", "127", "1", "0", "FALSE", "5",
+                        "TRUE", "10", "", "", ""});
         ++runningNumber;
     }
     return copyRows(rows, kTable, kTargetColumns, true, kSequence);

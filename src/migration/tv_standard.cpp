@@ -6,12 +6,15 @@
 namespace {
 
 // Type-17 devices are left out of the choice: their own value is the one being
-// normalised, so it must not decide the outcome.
+// normalised, so it must not decide the outcome. On a site with PAL and NTSC
+// cameras the lowest device ID decides (its lowest value, should it carry two),
+// so the same data gives the same standard on every run.
 constexpr const char* kChooseStandardSql =
     "SELECT \"DeviceProperty\".\"Value\" FROM \"DeviceProperty\"\t\t"
     "INNER JOIN \"Device\" ON \"Device\".\"ID\" = \"DeviceProperty\".\"DeviceID\"\t\t"
     "WHERE \"Name\" = 'TV Standard' AND \"Value\" IS NOT NULL AND \"Value\" <> ''\t\t"
-    "AND \"Device\".\"Type\" <> '17' ;";
+    "AND \"Device\".\"Type\" <> '17'\t\t"
+    "ORDER BY \"DeviceProperty\".\"DeviceID\", \"DeviceProperty\".\"Value\" ;";
 
 constexpr const char* kSetPalSql =
     "UPDATE \"DeviceProperty\" SET \"Value\" = 'PAL'\t\t"
@@ -29,7 +32,7 @@ bool Migrator::normaliseTvStandard() {
     db::ResultTable values;
     if (!source->exec(kChooseStandardSql, &values))
         return false;
-    // The server's first row decides; the text is kept whole, however long.
+    // The first row decides; the text is kept whole, however long.
     if (values.rowCount() > 0)
         systemTvStandard = values.text(0, 0);
 

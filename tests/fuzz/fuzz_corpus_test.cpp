@@ -68,6 +68,10 @@ TEST(FuzzPropertiesTest, SanitizeChecksRejectIllegalOutcomes) {
         {"cut inside a character", std::string(26, 'a') + "\xE2\x82\xAC" + long40,
          {"_" + std::string(26, 'a') + "\xE2_001", 0, 1}},
         {"mended past a UTF-8 error", "a\x80:", {"a\x80_", 0, 0}},
+        {"over 32 units with prefix and suffix", long40.substr(0, 31) + ":",
+         {"_" + long40.substr(0, 31) + "__001", 0, 1}},
+        {"past 32 units with a four-digit suffix", long40.substr(0, 26) + ":",
+         {"_" + long40.substr(0, 26) + "__1000", 999, 1000}},
     };
     for (const auto& c : wrong)
         EXPECT_FALSE(fuzz::checkSanitizeOutcome(c.name, c.outcome, CodePageKind::utf8).empty())

@@ -102,6 +102,32 @@ TEST_F(LayoutMigrationTest, OnlyTheFirstHundredByNameCountSkippedOnesIncluded) {
     EXPECT_EQ(log->count("Finished migrating table: Layout"), 1);
 }
 
+TEST_F(LayoutMigrationTest, LayoutsPastTheFirstHundredAreNamedInTheLog) {
+    const std::string leftOut = "Layout past the first 100 not migrated, Name: ";
+    src(R"(INSERT INTO "Layout" ("ID", "Name")
+           SELECT 1 + i, 'Room ' || lpad(i::text, 3, '0') FROM generate_series(0, 99) AS i;)");
+    // Exactly 100: all of them go, and nothing is said about the limit.
+    ASSERT_TRUE(migrator->migrateLayouts(false));
+    EXPECT_EQ(cliRows("SELECT count(*) FROM \"CDB_T_Layout\""), (Rows{{"100"}}));
+    EXPECT_EQ(log->count(leftOut), 0);
+
+    // Three more, one of them deleted (it would not have gone anyway), and
+    // one sorting before the rest so that it pushes "Room 099" out.
+    src(R"(INSERT INTO "Layout" ("ID", "Name", "Deleted") VALUES
+             (200, 'Room 100', FALSE), (201, 'Room 101', TRUE), (202, 'Hall', FALSE);)");
+    ASSERT_TRUE(migrator->migrateLayouts(false));
+    EXPECT_EQ(cliRows("SELECT count(*) FROM \"CDB_T_Layout\""), (Rows{{"100"}}));
+    EXPECT_EQ(cliRows("SELECT count(*) FROM \"CDB_T_Layout\" WHERE \"Name\" IN "
+                      "('Room 099', 'Room 100', 'Room 101')"),
+              (Rows{{"0"}}));
+    const std::vector<std::string> messages = log->messages();
+    const auto tail = std::find(messages.rbegin(), messages.rend(),
+                                "Successfully connected to " + dbs->client());
+    EXPECT_EQ(std::vector<std::string>(tail.base(), messages.end()),
+              (std::vector<std::string>{leftOut + "Room 099", leftOut + "Room 100",
+                                        "Finished migrating table: Layout"}));
+}
+
 TEST_F(LayoutMigrationTest, FramesThenImagesGetThePredictedItemIdsAndScaledGeometry) {
     src(R"(
         INSERT INTO "Layout" ("ID", "Name", "Description", "GridColumns", "GridRows", "DisplayMode")

@@ -63,12 +63,44 @@ TEST(SanitizeDeviceNameTest, ForbiddenCharactersAndAsciiLimits) {
                                               kLetters.substr(11, 16) + "_001"},
             {"28 with forbidden", with28, "_" + kLetters.substr(0, 10) + "_" +
                                               kLetters.substr(11, 16) + "_001"},
-            {"30, forbidden last", forbiddenLast, "_" + kLetters.substr(0, 29) + "__001"},
+            {"30, forbidden last", forbiddenLast, "_" + kLetters.substr(0, 27) + "_001"},
         },
         utf8CodePage());
     DeviceNameSanitizer sanitizer(utf8CodePage());
-    EXPECT_EQ(sanitizer.sanitizeDeviceName(forbiddenLast).size(), 35u);
+    EXPECT_EQ(sanitizer.sanitizeDeviceName(forbiddenLast).size(), 32u);
     EXPECT_EQ(sanitizer.sanitizeDeviceName(kLetters).size(), 32u);
+}
+
+TEST(SanitizeDeviceNameTest, ChangedNamesFitThirtyTwoUnitsWithPrefixAndSuffix) {
+    const std::string a25 = std::string(25, 'A');
+    // A forbidden character found after the 27th unit leaves a body longer
+    // than a changed name may keep: it is cut like any over-long name.
+    expectFirstChangeOfRun(
+        {
+            {"31 and a colon", std::string(31, 'A') + ":", "_" + std::string(27, 'A') + "_001"},
+            {"28 and a colon", std::string(28, 'A') + ":", "_" + std::string(27, 'A') + "_001"},
+            {"25, a colon and a 2-unit character", a25 + ":" + kE, "_" + a25 + "__001"},
+            {"24, a colon and a 2-unit character", a25.substr(1) + ":" + kE,
+             "_" + a25.substr(1) + "_" + kE + "_001"},
+            // Neighbours that always fitted stay as they were.
+            {"26 and a colon", std::string(26, 'A') + ":", "_" + std::string(26, 'A') + "__001"},
+            {"31 and a colon at the front", ":" + std::string(31, 'A'),
+             "__" + std::string(26, 'A') + "_001"},
+        },
+        utf8CodePage());
+    // In ASCII the e-acute is one unit, so the same name fits whole.
+    expectFirstChangeOfRun({{"25, a colon and a 1-unit character", a25 + ":" + kE,
+                             "_" + a25 + "_" + kE + "_001"}},
+                           asciiCodePage());
+
+    // Four-digit suffixes leave 26 units of the name.
+    DeviceNameSanitizer sanitizer(utf8CodePage());
+    for (int i = 0; i < 999; ++i) sanitizer.sanitizeDeviceName("x:y");
+    EXPECT_EQ(sanitizer.sanitizeDeviceName(std::string(26, 'A') + ":"),
+              "_" + std::string(26, 'A') + "_1000");
+    EXPECT_EQ(sanitizer.sanitizeDeviceName(std::string(25, 'A') + ":"),
+              "_" + std::string(25, 'A') + "__1001");
+    EXPECT_EQ(sanitizer.sanitizeDeviceName(std::string(32, 'A')), std::string(32, 'A'));
 }
 
 TEST(SanitizeDeviceNameTest, MultiByteCharactersCountTheirBytesInTheCharacterSet) {
@@ -128,7 +160,7 @@ TEST(SanitizeDeviceNameTest, SuffixCounterRunsOverTheWholeRunPastNineHundredNine
     EXPECT_EQ(sanitizer.sanitizeDeviceName("B?"), "_B__002");
     for (int i = 3; i < 1000; ++i) sanitizer.sanitizeDeviceName("x:y");
     EXPECT_EQ(sanitizer.sanitizeDeviceName("x:y"), "_x_y_1000");
-    EXPECT_EQ(sanitizer.sanitizeDeviceName(kLetters), "_" + kLetters.substr(0, 27) + "_1001");
+    EXPECT_EQ(sanitizer.sanitizeDeviceName(kLetters), "_" + kLetters.substr(0, 26) + "_1001");
     // Another run starts again at 1.
     DeviceNameSanitizer nextRun(utf8CodePage());
     EXPECT_EQ(nextRun.sanitizeDeviceName("Cam:1"), "_Cam_1_001");

@@ -49,6 +49,34 @@ TEST_F(MotionDetectionTest, NonAsciiNamesAreNumberedPerCamera) {
     EXPECT_EQ(log->count("Finished migrating table: MotionDetectionInfo"), 1);
 }
 
+TEST_F(MotionDetectionTest, GeneratedNamesPassOverNamesTheCameraAlreadyUses) {
+    cameras("5, 7");
+    schedules("(10, 5, FALSE), (12, 7, FALSE)");
+    // Camera 5 already has configurations named like the first and third
+    // generated names; camera 7 has none, so another camera's names do not count.
+    src("INSERT INTO \"MotionDetectionInfo\" (\"ID\", \"CameraID\", \"Name\") VALUES"
+        " (1, 5, 'Configuration001'), (2, 5, 'Tür'), (3, 5, 'Küche'), (4, 5, 'Configuration003'),"
+        " (6, 7, 'Größe'), (8, 7, 'Night');"
+        "INSERT INTO \"MotionDetectionSchedule\" VALUES"
+        " (1, 10, 'Tür'), (2, 10, 'Configuration001'), (3, 12, 'Größe');");
+
+    ASSERT_TRUE(migrator->migrateMotionDetectionInfo());
+    ASSERT_TRUE(migrator->migrateMotionDetectionSchedule());
+
+    EXPECT_EQ(tgtRows("SELECT \"ID\", \"CameraID\", \"Name\" FROM \"MotionDetectionInfo\" "
+                      "ORDER BY \"ID\""),
+              (Rows{{"1", "5", "Configuration001"},
+                    {"2", "5", "Configuration002"},
+                    {"3", "5", "Configuration004"},
+                    {"4", "5", "Configuration003"},
+                    {"6", "7", "Configuration001"},
+                    {"8", "7", "Night"}}));
+    // Each link still names the configuration it named in the source.
+    EXPECT_EQ(scheduleLinks(), (Rows{{"1", "10", "Configuration002"},
+                                     {"2", "10", "Configuration001"},
+                                     {"3", "12", "Configuration001"}}));
+}
+
 TEST_F(MotionDetectionTest, ConfigurationFailingOnItsFirstRowFailsTheStep) {
     cameras("5");
     tgt("ALTER TABLE \"MotionDetectionInfo\" ADD CONSTRAINT sane CHECK (\"Sensitivity\" < 100);");

@@ -91,13 +91,13 @@ TEST_F(ScheduleTest, SplitsSettingsSetsConvertsStreamsAndAddsCameraDefaults) {
          "t", "10", "1280x720", "10", "Level 10"},
         {"16", "1", "2", "both", "f", "2009-05-04 08:00:00", "3600", "62", "2", "2", "t", "3",
          "f", "20", "640x480", "10 fps", "1024 kbps"},
-        // One default per camera, IO box excluded; local midnight of 1 January
-        // 2000 shifted by the offset and read as universal time.
-        {"17", "1", "1", "", "t", "2000-01-01 10:00:00", "86400", "127", "1", "0", "f", "5", "t",
+        // One default per camera, IO box excluded, starting on 1 January 2000
+        // at midnight whatever the time zone.
+        {"17", "1", "1", "", "t", "2000-01-01 00:00:00", "86400", "127", "1", "0", "f", "5", "t",
          "10", "", "", ""},
-        {"18", "2", "1", "", "t", "2000-01-01 10:00:00", "86400", "127", "1", "0", "f", "5", "t",
+        {"18", "2", "1", "", "t", "2000-01-01 00:00:00", "86400", "127", "1", "0", "f", "5", "t",
          "10", "", "", ""},
-        {"19", "3", "1", "", "t", "2000-01-01 10:00:00", "86400", "127", "1", "0", "f", "5", "t",
+        {"19", "3", "1", "", "t", "2000-01-01 00:00:00", "86400", "127", "1", "0", "f", "5", "t",
          "10", "", "", ""},
     };
     EXPECT_EQ(schedulesWithoutRunningNumber(), expected);
@@ -138,26 +138,53 @@ TEST_F(ScheduleTest, DurationRuleUsesLocalMidnightAcrossDaylightSaving) {
               (Rows{{"1", "3599"}, {"2", "86400"}, {"3", "82799"}, {"4", "86400"}}));
 }
 
-TEST_F(ScheduleTest, DefaultStartTimeInAnotherTimeZoneAndOnUniversalTime) {
-    src(R"(INSERT INTO "Device" ("ID", "Category", "Type") VALUES (1, 9, 58);
-           INSERT INTO "Schedule" ("ID", "CameraID", "ScheduleType", "StartTime", "Duration")
-             VALUES (1, 1, 1, '2009-05-01 00:00:00', 60);)");
+TEST_F(ScheduleTest, ScheduleOfNoLengthAtMidnightIsNotGivenANegativeDuration) {
+    PinnedTimeZone zone(test_support::kCentralEurope);
+    src(R"(INSERT INTO "Device" ("ID", "Category", "Type") VALUES (1, 9, 58);)");
     tgt(R"(INSERT INTO "Device" ("ID", "Category", "Type") VALUES (1, 9, 58);)");
-    {
-        PinnedTimeZone zone(test_support::kCentralEurope);
-        ASSERT_TRUE(migrator->migrateSchedule());
-    }
-    EXPECT_EQ(migrator->timeZoneOffset, -3600);
-    EXPECT_EQ(tgtRows(R"(SELECT "ID", "StartTime", "SequenceNo" FROM "Schedule")"),
-              (Rows{{"2", "1999-12-31 22:00:00", "1"}}));
+    src(R"(INSERT INTO "Schedule" ("ID", "CameraID", "ScheduleType", "WeeklyStartTime",
+             "StartTime", "Duration", "IsContinuousRecording") VALUES
+           -- starts and ends at midnight: no second to take off
+           (1, 1, 1, NULL, '2009-05-01 00:00:00', 0, TRUE),
+           -- the whole day from that midnight still ends within it
+           (2, 1, 1, NULL, '2009-05-01 00:00:00', 86400, TRUE),
+           -- one second up to midnight loses it
+           (3, 1, 1, NULL, '2009-05-01 23:59:59', 1, TRUE),
+           -- weekly kind: copied as always
+           (4, 1, 2, '2009-05-01 00:00:00', NULL, 0, TRUE);)");
 
-    tgt(R"(TRUNCATE "Schedule" CASCADE)");
-    {
-        PinnedTimeZone zone(test_support::kUniversal);
-        ASSERT_TRUE(migrator->migrateSchedule());
+    ASSERT_TRUE(migrator->migrateSchedule());
+    EXPECT_EQ(tgtRows(R"(SELECT "ID", "Duration" FROM "Schedule" WHERE NOT "IsDefault"
+                         ORDER BY "ID")"),
+              (Rows{{"1", "0"}, {"2", "86399"}, {"3", "0"}, {"4", "0"}}));
+}
+
+TEST_F(ScheduleTest, DefaultStartTimeIsTheSameInEveryTimeZone) {
+    src(R"(INSERT INTO "Device" ("ID", "Category", "Type") VALUES (1, 9, 58);
+           INSERT INTO "Schedule" ("ID", "CameraID", "ScheduleType", "StartTime", "Duration",
+             "IsContinuousRecording") VALUES (1, 1, 1, '2009-05-01 00:00:00', 60, TRUE);)");
+    tgt(R"(INSERT INTO "Device" ("ID", "Category", "Type") VALUES (1, 9, 58);)");
+    // East and west of Greenwich, far east, and universal time itself (the
+    // start every machine writes); the migrated schedule keeps its own start.
+    const struct {
+        const char* zone;
+        long offset;
+    } zones[] = {{test_support::kCentralEurope, -3600},
+                 {test_support::kEastern, 5 * 3600},
+                 {"JST-9", -9 * 3600},
+                 {test_support::kUniversal, 0}};
+    for (const auto& z : zones) {
+        SCOPED_TRACE(z.zone);
+        tgt(R"(TRUNCATE "Schedule" CASCADE)");
+        {
+            PinnedTimeZone zone(z.zone);
+            ASSERT_TRUE(migrator->migrateSchedule());
+        }
+        EXPECT_EQ(migrator->timeZoneOffset, z.offset);
+        EXPECT_EQ(tgtRows(R"(SELECT "ID", "StartTime", "SequenceNo" FROM "Schedule"
+                             ORDER BY "ID")"),
+                  (Rows{{"1", "2009-05-01 00:00:00", "1"}, {"2", "2000-01-01 00:00:00", "2"}}));
     }
-    EXPECT_EQ(tgtRows(R"(SELECT "ID", "StartTime" FROM "Schedule")"),
-              (Rows{{"2", "2000-01-01 00:00:00"}}));
 }
 
 TEST_F(ScheduleTest, UnknownKindIsLeftOutAndLoggedWithoutBreakingTheNumbering) {

@@ -80,6 +80,37 @@ TEST_F(TvStandard, AnyStandardButNtscSetsType17CamerasToPal) {
     }
 }
 
+TEST_F(TvStandard, MixedStandardsAreDecidedByTheLowestDeviceIdWhateverTheRowOrder) {
+    // The same PAL and NTSC cameras stored in both orders: the server hands the
+    // rows back in storage order, the choice must not follow it.
+    const struct {
+        const char* order;
+        const char* rows;
+        const char* expected;
+    } cases[] = {
+        {"PAL of 4 stored last", "(5, 'TV Standard', 'NTSC'), (4, 'TV Standard', 'PAL')", "PAL"},
+        {"PAL of 4 stored first", "(4, 'TV Standard', 'PAL'), (5, 'TV Standard', 'NTSC')", "PAL"},
+        {"NTSC of 4 stored last", "(5, 'TV Standard', 'PAL'), (4, 'TV Standard', 'NTSC')", "NTSC"},
+        // A clean site whose cameras agree keeps its standard.
+        {"all NTSC", "(5, 'TV Standard', 'NTSC'), (4, 'TV Standard', 'NTSC')", "NTSC"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.order);
+        src(R"(DELETE FROM "DeviceProperty"; DELETE FROM "Device";)");
+        addType17Devices();
+        src(std::string(R"(INSERT INTO "Device" ("ID", "Category", "Type") VALUES
+                             (4, 9, 15), (5, 9, 15);
+                           INSERT INTO "DeviceProperty" VALUES )") +
+            c.rows + ";");
+        migrator->systemTvStandard.reset();
+
+        ASSERT_TRUE(migrator->normaliseTvStandard());
+        EXPECT_EQ(migrator->systemTvStandard, std::string(c.expected));
+        EXPECT_EQ(srcValue(R"(SELECT "Value" FROM "DeviceProperty" WHERE "DeviceID" = 2)"),
+                  c.expected);
+    }
+}
+
 TEST_F(TvStandard, FailedQueryStopsTheChain) {
     src(R"(DROP TABLE "Device" CASCADE;)");
     EXPECT_FALSE(migrator->normaliseTvStandard());
