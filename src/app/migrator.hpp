@@ -77,9 +77,6 @@ public:
         catalogue::secondaryStreamPropertyNamesB();
     std::unique_ptr<db::DbConnection> source = std::make_unique<db::DbConnection>();
     std::unique_ptr<db::DbConnection> target = std::make_unique<db::DbConnection>();
-    // Seconds, universal time minus local standard time, as the Schedule step
-    // found it; kept for the record, no migrated value depends on it.
-    long timeZoneOffset = 0;
     // Per device: whether the secondary stream settings are the ones in use.
     bool useSecondaryStream = false;
 

@@ -170,7 +170,6 @@ constexpr const char* kDefaultStartTime = "2000-01-01 00:00:00";
 
 bool Migrator::migrateSchedule() {
     writeLog("Begin to migrate table: ", kTable, 0);
-    timeZoneOffset = platform::loadTimeZoneOffset();
 
     db::ResultTable maximum;
     if (!source->exec("SELECT MAX(\"ID\") FROM \"Schedule\";", &maximum)) return false;

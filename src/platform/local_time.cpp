@@ -1,5 +1,5 @@
 // Linux implementation of the local-time and time-zone services, on the C
-// library's tzset/mktime/localtime_r/gmtime_r.
+// library's mktime and localtime_r.
 #include "platform/local_time.hpp"
 
 #include <ctime>
@@ -20,11 +20,6 @@ bool fitsTimeT(CalendarTime time) {
 }
 
 }  // namespace
-
-long loadTimeZoneOffset() {
-    ::tzset();
-    return ::timezone;
-}
 
 std::optional<CalendarTime> localToCalendar(const DateTimeFields& local) {
     std::tm parts{};
@@ -55,14 +50,6 @@ std::optional<DateTimeFields> breakDownLocal(CalendarTime time) {
     const std::time_t t = static_cast<std::time_t>(time);
     std::tm parts{};
     if (!::localtime_r(&t, &parts)) return std::nullopt;
-    return fieldsOf(parts);
-}
-
-std::optional<DateTimeFields> breakDownUniversal(CalendarTime time) {
-    if (!fitsTimeT(time)) return std::nullopt;
-    const std::time_t t = static_cast<std::time_t>(time);
-    std::tm parts{};
-    if (!::gmtime_r(&t, &parts)) return std::nullopt;
     return fieldsOf(parts);
 }
 

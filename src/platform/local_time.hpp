@@ -1,6 +1,6 @@
 // The local-time and time-zone services of the Schedule step, behind small
-// plain functions so that another platform can supply its own: the machine's
-// time-zone offset, and conversions between calendar time and date fields.
+// plain functions so that another platform can supply its own: conversions
+// between calendar time and local date fields.
 #pragma once
 
 #include <cstdint>
@@ -17,11 +17,6 @@ struct DateTimeFields {
 // Seconds since the epoch, universal time.
 using CalendarTime = std::int64_t;
 
-// Loads the time-zone settings (TZ or the system's) and returns the offset in
-// seconds: universal time minus local standard time (west of Greenwich is
-// positive), daylight saving not included.
-long loadTimeZoneOffset();
-
 // The fields read as local time, daylight saving decided by the time-zone
 // rules; fields out of their range roll over into the next larger one. Empty
 // when the time cannot be represented.
@@ -30,9 +25,8 @@ std::optional<CalendarTime> localToCalendar(const DateTimeFields& local);
 // The time `seconds` later (earlier when negative); empty on overflow.
 std::optional<CalendarTime> addSeconds(CalendarTime time, std::int64_t seconds);
 
-// The time as local or as universal date fields; empty when it cannot be
-// broken down (outside the platform's range).
+// The time as local date fields; empty when it cannot be broken down
+// (outside the platform's range).
 std::optional<DateTimeFields> breakDownLocal(CalendarTime time);
-std::optional<DateTimeFields> breakDownUniversal(CalendarTime time);
 
 }  // namespace platform

@@ -76,7 +76,6 @@ TEST_F(ScheduleTest, SplitsSettingsSetsConvertsStreamsAndAddsCameraDefaults) {
 
     ASSERT_TRUE(migrator->migrateSchedule());
 
-    EXPECT_EQ(migrator->timeZoneOffset, 5 * 3600);
     const Rows expected = {
         {"10", "1", "2", "both", "f", "2009-05-04 08:00:00", "3600", "62", "2", "4", "t", "3",
          "f", "20", "320x240", "5 fps", "512 kbps"},
@@ -166,21 +165,14 @@ TEST_F(ScheduleTest, DefaultStartTimeIsTheSameInEveryTimeZone) {
     tgt(R"(INSERT INTO "Device" ("ID", "Category", "Type") VALUES (1, 9, 58);)");
     // East and west of Greenwich, far east, and universal time itself (the
     // start every machine writes); the migrated schedule keeps its own start.
-    const struct {
-        const char* zone;
-        long offset;
-    } zones[] = {{test_support::kCentralEurope, -3600},
-                 {test_support::kEastern, 5 * 3600},
-                 {"JST-9", -9 * 3600},
-                 {test_support::kUniversal, 0}};
-    for (const auto& z : zones) {
-        SCOPED_TRACE(z.zone);
+    for (const char* name : {test_support::kCentralEurope, test_support::kEastern, "JST-9",
+                             test_support::kUniversal}) {
+        SCOPED_TRACE(name);
         tgt(R"(TRUNCATE "Schedule" CASCADE)");
         {
-            PinnedTimeZone zone(z.zone);
+            PinnedTimeZone zone(name);
             ASSERT_TRUE(migrator->migrateSchedule());
         }
-        EXPECT_EQ(migrator->timeZoneOffset, z.offset);
         EXPECT_EQ(tgtRows(R"(SELECT "ID", "StartTime", "SequenceNo" FROM "Schedule"
                              ORDER BY "ID")"),
                   (Rows{{"1", "2009-05-01 00:00:00", "1"}, {"2", "2000-01-01 00:00:00", "2"}}));

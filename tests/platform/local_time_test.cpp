@@ -1,5 +1,5 @@
-// The local-time layer under pinned time zones: the offset, local readings
-// across daylight saving, and the edges where the C library reports errors.
+// The local-time layer under pinned time zones: local readings across
+// daylight saving, and the edges where the C library reports errors.
 #include "platform/local_time.hpp"
 
 #include <gtest/gtest.h>
@@ -11,27 +11,12 @@
 using platform::DateTimeFields;
 using test_support::PinnedTimeZone;
 
-TEST(LocalTime, OffsetIsUniversalMinusLocalStandardTime) {
-    {
-        PinnedTimeZone zone(test_support::kEastern);
-        EXPECT_EQ(platform::loadTimeZoneOffset(), 5 * 3600);
-    }
-    {
-        PinnedTimeZone zone(test_support::kCentralEurope);
-        EXPECT_EQ(platform::loadTimeZoneOffset(), -3600);
-    }
-    {
-        PinnedTimeZone zone(test_support::kUniversal);
-        EXPECT_EQ(platform::loadTimeZoneOffset(), 0);
-    }
-}
-
 TEST(LocalTime, LocalReadingFollowsDaylightSaving) {
     PinnedTimeZone zone(test_support::kEastern);
     // May is daylight saving time (UTC-4), January is not (UTC-5).
     const auto may = platform::localToCalendar({2009, 5, 1, 23, 0, 0});
     ASSERT_TRUE(may.has_value());
-    EXPECT_EQ(platform::breakDownUniversal(*may), (DateTimeFields{2009, 5, 2, 3, 0, 0}));
+    EXPECT_EQ(*may, 1241233200);  // 2009-05-02 03:00:00 UTC
     EXPECT_EQ(platform::breakDownLocal(*may), (DateTimeFields{2009, 5, 1, 23, 0, 0}));
     const auto january = platform::localToCalendar({2000, 1, 1, 0, 0, 0});
     ASSERT_TRUE(january.has_value());
@@ -51,8 +36,7 @@ TEST(LocalTime, LocalReadingFollowsDaylightSaving) {
 TEST(LocalTime, FieldsOutOfRangeRollOverAndErrorsAreReported) {
     PinnedTimeZone zone(test_support::kUniversal);
     // Month 13 and second 60 roll into the next year and minute.
-    EXPECT_EQ(platform::breakDownUniversal(*platform::localToCalendar({2009, 13, 1, 0, 0, 60})),
-              (DateTimeFields{2010, 1, 1, 0, 1, 0}));
+    EXPECT_EQ(platform::localToCalendar({2009, 13, 1, 0, 0, 60}), 1262304060);  // 2010-01-01 00:01:00
     // One second before the epoch is -1, mktime's error value, yet valid.
     EXPECT_EQ(platform::localToCalendar({1969, 12, 31, 23, 59, 59}), -1);
     // A start time that could not be read gives all-zero fields: still a time.
@@ -61,6 +45,5 @@ TEST(LocalTime, FieldsOutOfRangeRollOverAndErrorsAreReported) {
     constexpr auto max = std::numeric_limits<platform::CalendarTime>::max();
     EXPECT_FALSE(platform::addSeconds(max, 1).has_value());
     EXPECT_EQ(platform::addSeconds(10, -20), -10);
-    EXPECT_FALSE(platform::breakDownUniversal(max).has_value());
     EXPECT_FALSE(platform::breakDownLocal(max).has_value());
 }
