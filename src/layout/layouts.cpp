@@ -234,8 +234,9 @@ void Migrator::cleanupLayouts() {
     });
     if (!reached) {
         const std::string& name = target->databaseName();
-        writeLog("The migrated layouts could not be removed from " + name + ": the connection to it "
-                 "is lost. Restore " + name + " or delete its layouts from ID 1000 on before "
-                 "running the migration again.", 1);
+        writeLog("The migrated layouts could not be removed from " + name +
+                     ": the connection to it is lost. Restore " + name +
+                     " or delete its layouts from ID 1000 on before running the migration again.",
+                 1);
     }
 }

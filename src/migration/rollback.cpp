@@ -26,7 +26,9 @@ void Migrator::rollbackTarget() {
     // top of them would not start from an empty target.
     if (!reached) {
         const std::string& name = target->databaseName();
-        writeLog("The target database " + name + " could not be emptied: the connection to it is "
-                 "lost. Restore or empty " + name + " before running the migration again.", 1);
+        writeLog("The target database " + name +
+                     " could not be emptied: the connection to it is lost. Restore or empty " +
+                     name + " before running the migration again.",
+                 1);
     }
 }

@@ -189,7 +189,8 @@ TEST_F(FaultInjectionTest, ALostTargetConnectionIsRolledBackAndTheNextRunSucceed
         const auto result = run.runMode("Server");
         EXPECT_EQ(result.exitCode, 1) << result.output;
         const auto lines = run.logMessages();
-        EXPECT_EQ(countStartingWith(lines, std::string(kFailure) + "FATAL:  terminating connection"), 1)
+        EXPECT_EQ(
+            countStartingWith(lines, std::string(kFailure) + "FATAL:  terminating connection"), 1)
             << run.logText();
         EXPECT_EQ(countStartingWith(lines, kFailure), 1) << run.logText();
         EXPECT_EQ(countStartingWith(lines, std::string("Successfully connected to ") + kTarget), 2);
@@ -279,9 +280,10 @@ TEST_F(FaultInjectionTest, AForeignKeyRefusalInAnotherLanguageSkipsTheRow) {
     EXPECT_EQ(result.exitCode, 0) << result.output;
     const auto lines = run.logMessages();
     EXPECT_EQ(countStartingWith(lines, kFailure), 0) << run.logText();
-    EXPECT_GE(countStartingWith(lines, "Remove data of cameras which are no longer used in LCV Ad: "
-                                       "ERROR:  Einfügen oder Aktualisieren in Tabelle "
-                                       "»PortProperty« verletzt Fremdschlüssel-Constraint"),
+    EXPECT_GE(countStartingWith(lines,
+                                "Remove data of cameras which are no longer used in LCV Ad: "
+                                "ERROR:  Einfügen oder Aktualisieren in Tabelle "
+                                "»PortProperty« verletzt Fremdschlüssel-Constraint"),
               1)
         << run.logText();
     EXPECT_EQ(rowsWith({"PortProperty", "DeviceID", "30"}, "="), (Rows{{"0"}}));

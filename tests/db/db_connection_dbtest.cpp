@@ -90,9 +90,10 @@ TEST_F(DbConnectionTest, ForeignKeyRefusalIsRecognisedByItsCodeNotItsWording) {
     EXPECT_EQ(log->count("Failed to Execute SQL: "), 0);
     const auto lines = log->messages();
     ASSERT_GE(lines.size(), 2u);  // the connect line, the refusal, the server's context
-    EXPECT_EQ(lines[1], "Remove data of cameras which are no longer used in LCV Ad: ERROR:  "
-                        "Einfügen oder Aktualisieren in Tabelle »child« verletzt "
-                        "Fremdschlüssel-Constraint »child_parent_fkey«");
+    EXPECT_EQ(lines[1],
+              "Remove data of cameras which are no longer used in LCV Ad: ERROR:  "
+              "Einfügen oder Aktualisieren in Tabelle »child« verletzt "
+              "Fremdschlüssel-Constraint »child_parent_fkey«");
 
     EXPECT_FALSE(connection.execParams(insert, {"2", "1", "other"}));
     EXPECT_EQ(log->count("Failed to Execute SQL: ERROR:  this row violates foreign key constraint"),
@@ -111,11 +112,11 @@ TEST_F(DbConnectionTest, ALostConnectionFailsOnceQuietlyAfterAndIsReopenedForACl
     EXPECT_NE(log->contents().find("terminating connection"), std::string::npos) << log->contents();
 
     log->clear();
-    EXPECT_TRUE(connection.runCleanup([&] {
-        EXPECT_TRUE(connection.exec("INSERT INTO child VALUES (1, 1, 'after');"));
-    }));
+    EXPECT_TRUE(connection.runCleanup(
+        [&] { EXPECT_TRUE(connection.exec("INSERT INTO child VALUES (1, 1, 'after');")); }));
     EXPECT_FALSE(connection.lost());
-    EXPECT_EQ(log->messages(), std::vector<std::string>{"Successfully connected to " + dbs->target()});
+    EXPECT_EQ(log->messages(),
+              std::vector<std::string>{"Successfully connected to " + dbs->target()});
     EXPECT_EQ(queryValue(dbs->target(), "SELECT v FROM child"), "after");
 
     // A connection that is not lost is used as it is.

@@ -260,7 +260,8 @@ TEST_F(LayoutMigrationTest, ACleanupAfterALostConnectionOpensTheClientDatabaseAg
     migrator->cleanupLayouts();
     EXPECT_TRUE(layouts().empty());
     EXPECT_TRUE(sequences().empty());
-    EXPECT_EQ(log->messages(), std::vector<std::string>{"Successfully connected to " + dbs->client()});
+    EXPECT_EQ(log->messages(),
+              std::vector<std::string>{"Successfully connected to " + dbs->client()});
 
     test_support::refuseConnections(dbs->client(), true);
     test_support::loseConnection(*migrator->target);

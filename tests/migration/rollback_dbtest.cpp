@@ -64,7 +64,8 @@ TEST_F(RollbackTest, ALostTargetConnectionIsOpenedAgainAndTheTargetStillEmptied)
     EXPECT_EQ(nonEmptyTables(), std::vector<std::string>{});
     for (const auto& [table, sequence] : migrator->sequenceByTable)
         EXPECT_EQ(tgtValue("SELECT NEXTVAL('\"" + sequence + "\"')"), "1") << sequence;
-    EXPECT_EQ(log->messages(), std::vector<std::string>{"Successfully connected to " + dbs->target()});
+    EXPECT_EQ(log->messages(),
+              std::vector<std::string>{"Successfully connected to " + dbs->target()});
 }
 
 TEST_F(RollbackTest, ATargetThatCannotBeReachedAgainIsReportedInOneLine) {
@@ -79,7 +80,8 @@ TEST_F(RollbackTest, ATargetThatCannotBeReachedAgainIsReportedInOneLine) {
     EXPECT_EQ(lines[0].rfind("Connection Error: ", 0), 0u);
     EXPECT_EQ(lines[1], "The target database " + dbs->target() +
                             " could not be emptied: the connection to it is lost. Restore or "
-                            "empty " + dbs->target() + " before running the migration again.");
+                            "empty " +
+                            dbs->target() + " before running the migration again.");
     EXPECT_FALSE(nonEmptyTables().empty());  // nothing could be undone
 }
 

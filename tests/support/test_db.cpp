@@ -34,8 +34,8 @@ void loseConnection(db::DbConnection& connection) {
 }
 
 void refuseConnections(const std::string& database, bool refuse) {
-    execSql("postgres", "ALTER DATABASE \"" + database + "\" CONNECTION LIMIT " +
-                            (refuse ? "0" : "-1") + ";");
+    execSql("postgres",
+            "ALTER DATABASE \"" + database + "\" CONNECTION LIMIT " + (refuse ? "0" : "-1") + ";");
 }
 
 std::string privateServerPort(int offset) {
