@@ -5,7 +5,7 @@
 # socket. Not part of the tests. Relies on a built migrator, on
 # scripts/test-server.sh and tools/generate_installation.
 #
-#   bench/run.sh                          scales 250 500 1000 2000, port 54332
+#   bench/run.sh                          scales 250 500 1000 2000, port 54332 (the next free one if taken)
 #   BENCH_SCALES="250 500" MIGRATOR_PGPORT=54340 bench/run.sh
 #
 # Prints a markdown table (the body of bench/RESULTS.md) on standard output.
@@ -13,7 +13,10 @@ set -euo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 root=$(cd "$here/.." && pwd)
-export MIGRATOR_PGPORT=${MIGRATOR_PGPORT:-54332}
+# shellcheck source=../scripts/ports.sh
+source "$root/scripts/ports.sh"
+[ -n "${MIGRATOR_PGPORT:-}" ] || MIGRATOR_PGPORT=$(free_port 54332)
+export MIGRATOR_PGPORT
 scales=${BENCH_SCALES:-250 500 1000 2000}
 seed=${BENCH_SEED:-1}
 build=${MIGRATOR_BUILD_DIR:-$root/build}

@@ -4,13 +4,16 @@
 # server mode and prints what arrived. Relies on scripts/deps.sh,
 # scripts/test-server.sh and tools/generate_installation.
 #
-#   scripts/demo.sh                  40 cameras, seed 1, port 54331
+#   scripts/demo.sh                  40 cameras, seed 1, port 54331 (the next free one if taken)
 #   DEMO_CAMERAS=200 DEMO_SEED=7 MIGRATOR_PGPORT=54340 scripts/demo.sh
 set -euo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 root=$(cd "$here/.." && pwd)
-export MIGRATOR_PGPORT=${MIGRATOR_PGPORT:-54331}
+# shellcheck source=ports.sh
+source "$here/ports.sh"
+[ -n "${MIGRATOR_PGPORT:-}" ] || MIGRATOR_PGPORT=$(free_port 54331)
+export MIGRATOR_PGPORT
 cameras=${DEMO_CAMERAS:-40}
 seed=${DEMO_SEED:-1}
 build=${MIGRATOR_BUILD_DIR:-$root/build}

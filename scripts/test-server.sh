@@ -9,17 +9,25 @@
 #   scripts/test-server.sh stop    stop the server and remove its folder
 #   scripts/test-server.sh env     print PGHOST/PGPORT for eval
 #
-# MIGRATOR_PGPORT chooses the port (default 54329); the folder follows from it.
+# MIGRATOR_PGPORT chooses the port; the folder follows from it. A port chosen
+# so that is taken ends the start at once. Without it the server takes port
+# 54329 (MIGRATOR_DEFAULT_PGPORT), or when that is taken the next free one,
+# and says which.
 set -euo pipefail
 # Only this script's own settings choose the server and the login.
 unset PGUSER PGDATABASE PGPASSWORD PGSERVICE PGSERVICEFILE PGPASSFILE
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 root=$(cd "$here/.." && pwd)
-port=${MIGRATOR_PGPORT:-54329}
-dir=/tmp/migrator-pg-$port
-data=$dir/data
-socket=$dir/socket
+# shellcheck source=ports.sh
+source "$here/ports.sh"
+use_port() {
+    port=$1
+    dir=/tmp/migrator-pg-$port
+    data=$dir/data
+    socket=$dir/socket
+}
+use_port "${MIGRATOR_PGPORT:-${MIGRATOR_DEFAULT_PGPORT:-54329}}"
 pgbin=${MIGRATOR_PGBIN:-/usr/lib/postgresql/15/bin}
 role=lumencourtvault
 password=quorvelantismox
@@ -63,6 +71,16 @@ start() {
     if [ -f "$data/postmaster.pid" ] && as_owner "$pgbin/pg_ctl" -D "$data" status >/dev/null 2>&1; then
         echo "server already running on port $port" >&2
     else
+        if port_in_use "$port"; then
+            if [ -n "${MIGRATOR_PGPORT:-}" ]; then
+                echo "port $port (MIGRATOR_PGPORT) is in use by another program: no server started; choose another port" >&2
+                exit 1
+            fi
+            local taken=$port next
+            next=$(free_port $((port + 1))) || exit 1
+            use_port "$next"
+            echo "port $taken is in use by another program; the server takes port $port (stop it with MIGRATOR_PGPORT=$port $0 stop)" >&2
+        fi
         rm -rf "$dir"
         mkdir -p "$data" "$socket"
         chmod 755 "$dir"
@@ -75,8 +93,14 @@ local all $role scram-sha-256
 host  all $role 127.0.0.1/32 scram-sha-256
 HBA
         [ "$(id -u)" = 0 ] && chown postgres: "$dir/hba.conf"
-        as_owner "$pgbin/pg_ctl" -D "$data" -l "$dir/server.log" -w -t 60 start -o \
-            "-p $port -k $socket -c listen_addresses=127.0.0.1 -c hba_file=$dir/hba.conf -c fsync=off -c synchronous_commit=off -c full_page_writes=off -c password_encryption=scram-sha-256" >/dev/null
+        if ! as_owner "$pgbin/pg_ctl" -D "$data" -l "$dir/server.log" -w -t 60 start -o \
+            "-p $port -k $socket -c listen_addresses=127.0.0.1 -c hba_file=$dir/hba.conf -c fsync=off -c synchronous_commit=off -c full_page_writes=off -c password_encryption=scram-sha-256" >/dev/null; then
+            # The folder goes with the next stop; the log must outlive it.
+            cp "$dir/server.log" "$dir.log" 2>/dev/null || true
+            echo "the server did not start on port $port; its log is kept in $dir.log:" >&2
+            tail -n 5 "$dir.log" >&2 || true
+            exit 1
+        fi
     fi
     admin_sql <<SQL
 DO \$\$ BEGIN

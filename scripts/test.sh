@@ -8,6 +8,7 @@ set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 source scripts/deps.sh
 ensure_dependencies
+source scripts/ports.sh
 
 jobs=$(nproc)
 run_suite() {
@@ -17,11 +18,23 @@ run_suite() {
     (cd "$dir" && ctest --output-on-failure -j"$jobs")
 }
 
-run_suite build 54329
+# A suite's port is built into its tests, so it is chosen before configuring:
+# the first free one from the default on, whose derived ports (the further
+# servers some tests start, 73 to 79 above it) are free too.
+suite_port() {
+    local port
+    port=$(free_port "$1" $(seq 73 79)) || return 1
+    [ "$port" = "$1" ] || echo "== Port $1 is taken; this suite's server uses port $port" >&2
+    echo "$port"
+}
+
+port=$(suite_port 54329)
+run_suite build "$port"
 if [ "${MIGRATOR_SKIP_SANITIZERS:-}" != 1 ]; then
     echo "== The same suite under AddressSanitizer and UndefinedBehaviorSanitizer =="
+    port=$(suite_port $((port + 10)))
     ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-        run_suite build-sanitize 54339 -DMIGRATOR_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
+        run_suite build-sanitize "$port" -DMIGRATOR_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
 fi
 
 # A bounded fuzz run (about a minute): the libFuzzer targets of fuzz/, built

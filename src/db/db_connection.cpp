@@ -9,10 +9,16 @@
 
 namespace db {
 
+namespace {
+// The server's code for a foreign-key refusal; its message text is translated.
+constexpr const char* kForeignKeyViolation = "23503";
+}  // namespace
+
 void PgConnDeleter::operator()(PGconn* connection) const { PQfinish(connection); }
 
 bool DbConnection::connect(const std::string& databaseName, const ConnectOptions& options) {
     connected_ = false;
+    databaseName_ = databaseName;
     // A connection the object still held is finished here rather than leaked.
     handle_.reset(PQsetdbLogin(nullptr, nullptr, nullptr, nullptr, databaseName.c_str(),
                                kLoginRole, kLoginPassword));
@@ -36,14 +42,31 @@ void DbConnection::close() {
     connected_ = false;
 }
 
+bool DbConnection::lost() const {
+    return connected_ && PQstatus(handle_.get()) != CONNECTION_OK;
+}
+
+bool DbConnection::runCleanup(const std::function<void()>& statements) {
+    // The loss shows in the first statement that meets it: one before the
+    // clean-up, or one of its own when the server went away in between.
+    if (!lost()) {
+        statements();
+        if (!lost()) return true;
+    }
+    if (!connect(databaseName_)) return false;
+    statements();
+    return !lost();
+}
+
 bool DbConnection::exec(const std::string& sql, ResultTable* table) {
-    if (!connected_) return false;
+    // A lost connection has reported its loss once; what follows fails quietly.
+    if (!usable()) return false;
     return handleResult(PQexec(handle_.get(), sql.c_str()), table);
 }
 
 bool DbConnection::execParams(const std::string& sql, int paramCount,
                               const char* const* paramValues, ResultTable* table) {
-    if (!connected_) return false;
+    if (!usable()) return false;
     return handleResult(PQexecParams(handle_.get(), sql.c_str(), paramCount, nullptr, paramValues,
                                      nullptr, nullptr, 0),
                         table);
@@ -65,9 +88,10 @@ bool DbConnection::handleResult(PGresult* raw, ResultTable* table) {
             break;
     }
     const char* message = PQerrorMessage(handle_.get());
+    const char* state = PQresultErrorField(result.get(), PG_DIAG_SQLSTATE);
     // Rows that refer to devices the target no longer has are dropped this way:
     // the statement had no effect and the step goes on.
-    if (std::strstr(message, "violates foreign key constraint") != nullptr) {
+    if (state != nullptr && std::strcmp(state, kForeignKeyViolation) == 0) {
         writeLog("Remove data of cameras which are no longer used in LCV Ad: ", message, 2);
         return true;
     }

@@ -2,6 +2,7 @@
 // database errors stop a step (all of them but a foreign-key refusal).
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -46,9 +47,10 @@ public:
     void close();
 
     // Run one statement; a TUPLES_OK result is loaded into `table` when given.
-    // False (and nothing logged) while unconnected; false with "Failed to
-    // Execute SQL: " and the server's text on an error, except a foreign-key
-    // violation, which is logged as a removed row and counts as success.
+    // False (and nothing logged) while unconnected or once the connection is
+    // lost; false with "Failed to Execute SQL: " and the server's text on an
+    // error, except a foreign-key violation (SQLSTATE 23503, whatever the
+    // server's language), which is logged as a removed row and counts as success.
     bool exec(const std::string& sql, ResultTable* table = nullptr);
     // The same with text parameters $1..$n; a null entry is SQL NULL.
     bool execParams(const std::string& sql, int paramCount, const char* const* paramValues,
@@ -58,14 +60,28 @@ public:
         return execParams(sql, static_cast<int>(params.size()), params.data(), table);
     }
 
+    // Runs a clean-up after a failure, whose statements are each attempted
+    // whatever the others gave and may safely run twice. A connection found
+    // lost (a server restart, an ended backend), before the clean-up or in it,
+    // is opened again once to the same database and the clean-up run there.
+    // False when the clean-up could not reach the database: the connection
+    // could not be opened again, or was lost once more.
+    bool runCleanup(const std::function<void()>& statements);
+
     bool connected() const { return connected_; }
     bool hasHandle() const { return handle_ != nullptr; }
+    const std::string& databaseName() const { return databaseName_; }
+    // Connected once, but the server no longer answers on this connection.
+    bool lost() const;
 
 private:
     bool handleResult(PGresult* raw, ResultTable* table);
+    bool usable() const { return connected_ && !lost(); }
 
     std::unique_ptr<PGconn, PgConnDeleter> handle_;
     bool connected_ = false;
+    // The database of the last connect, opened again by runCleanup.
+    std::string databaseName_;
 };
 
 }  // namespace db

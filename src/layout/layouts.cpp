@@ -233,8 +233,17 @@ bool Migrator::migrateLayouts(bool serverMode) {
 
 void Migrator::cleanupLayouts() {
     // Every statement is tried: after a failure the rest still clears what it can.
-    target->exec("DELETE FROM \"CDB_T_Layout\" WHERE \"ID\" >= '1000';");
-    db::truncateTable(*target, "CDB_T_LayoutMonitorSequence");
-    db::setSequence(*target, "Layout_ID_seq", std::to_string(kFirstLayoutId), false);
-    db::setSequence(*target, "LayoutItem_ID_seq", std::to_string(kLastReservedItemId), true);
+    const bool reached = target->runCleanup([this] {
+        target->exec("DELETE FROM \"CDB_T_Layout\" WHERE \"ID\" >= '1000';");
+        db::truncateTable(*target, "CDB_T_LayoutMonitorSequence");
+        db::setSequence(*target, "Layout_ID_seq", std::to_string(kFirstLayoutId), false);
+        db::setSequence(*target, "LayoutItem_ID_seq", std::to_string(kLastReservedItemId), true);
+    });
+    if (!reached) {
+        const std::string& name = target->databaseName();
+        writeLog("The migrated layouts could not be removed from " + name +
+                     ": the connection to it is lost. Restore " + name +
+                     " or delete its layouts from ID 1000 on before running the migration again.",
+                 1);
+    }
 }

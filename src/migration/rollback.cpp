@@ -2,6 +2,7 @@
 // so undoing it means emptying the migrated tables (their dependents go with
 // them through CASCADE) and setting their ID sequences back to 1.
 #include "app/migrator.hpp"
+#include "common/log.hpp"
 #include "db/statements.hpp"
 
 namespace {
@@ -16,7 +17,18 @@ constexpr const char* kTruncatedTables[] = {
 void Migrator::rollbackTarget() {
     // Every statement is attempted whatever the previous ones gave; failures
     // are logged where they happen.
-    for (const char* table : kTruncatedTables) db::truncateTable(*target, table);
-    db::resetSequence(*target, "IoPin_ID_seq");
-    for (const auto& [table, sequence] : sequenceByTable) db::resetSequence(*target, sequence);
+    const bool reached = target->runCleanup([this] {
+        for (const char* table : kTruncatedTables) db::truncateTable(*target, table);
+        db::resetSequence(*target, "IoPin_ID_seq");
+        for (const auto& [table, sequence] : sequenceByTable) db::resetSequence(*target, sequence);
+    });
+    // Rows of the failed run may still be in the target, and a second run on
+    // top of them would not start from an empty target.
+    if (!reached) {
+        const std::string& name = target->databaseName();
+        writeLog("The target database " + name +
+                     " could not be emptied: the connection to it is lost. Restore or empty " +
+                     name + " before running the migration again.",
+                 1);
+    }
 }

@@ -173,6 +173,37 @@ TEST_F(FaultInjectionTest, AFailedLayoutMigrationLeavesNoMigratedLayout) {
     EXPECT_TRUE(run.logText().ends_with(kFinishBanner));
 }
 
+// The target's backend ends in the middle of the Schedule step, as on a
+// server restart: the rollback must reach the target through a new connection
+// and leave it as after any other failure, so that the next run succeeds.
+TEST_F(FaultInjectionTest, ALostTargetConnectionIsRolledBackAndTheNextRunSucceeds) {
+    test_support::execSql(kTarget, R"(
+        CREATE FUNCTION end_backend() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN
+          PERFORM pg_terminate_backend(pg_backend_pid());
+          RETURN NEW;
+        END $$;
+        CREATE TRIGGER end_backend BEFORE INSERT ON "Schedule" FOR EACH ROW
+          EXECUTE FUNCTION end_backend();)");
+    {
+        ProgramRun run;
+        const auto result = run.runMode("Server");
+        EXPECT_EQ(result.exitCode, 1) << result.output;
+        const auto lines = run.logMessages();
+        EXPECT_EQ(
+            countStartingWith(lines, std::string(kFailure) + "FATAL:  terminating connection"), 1)
+            << run.logText();
+        EXPECT_EQ(countStartingWith(lines, kFailure), 1) << run.logText();
+        EXPECT_EQ(countStartingWith(lines, std::string("Successfully connected to ") + kTarget), 2);
+        expectRolledBack(run, "backend ended");
+    }
+    test_support::execSql(kTarget, "DROP TRIGGER end_backend ON \"Schedule\";");
+    ProgramRun again;
+    const auto result = again.runMode("Server");
+    EXPECT_EQ(result.exitCode, 0) << result.output;
+    EXPECT_EQ(countStartingWith(again.logMessages(), kFailure), 0) << again.logText();
+    EXPECT_TRUE(logged(again.logMessages(), "Finished migrating table: Layout"));
+}
+
 // A fixture row of each table, refused once by a check constraint (the run
 // must fail and roll back) and once by a foreign key (the row is skipped as
 // one of a camera no longer in use, and the run succeeds).
@@ -232,6 +263,32 @@ TEST_F(FaultInjectionTest, ARowRefusedByACheckFailsTheRunAndOneRefusedByAForeign
         EXPECT_NE(rowsWith(refused, "<>"), (Rows{{"0"}}));  // the other rows are there
         EXPECT_TRUE(logged(lines, "Finished adjusting VMD modes"));
     }
+}
+
+// A server whose messages are not in English still refuses rows by foreign
+// key with SQLSTATE 23503; such a row is skipped like any other refusal.
+TEST_F(FaultInjectionTest, AForeignKeyRefusalInAnotherLanguageSkipsTheRow) {
+    test_support::execSql(kTarget, R"(
+        CREATE FUNCTION refuse_in_german() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN
+          RAISE EXCEPTION 'Einfügen oder Aktualisieren in Tabelle »PortProperty« verletzt Fremdschlüssel-Constraint »PortProperty_DeviceID_fkey«'
+            USING ERRCODE = 'foreign_key_violation';
+        END $$;
+        CREATE TRIGGER refuse_in_german BEFORE INSERT ON "PortProperty" FOR EACH ROW
+          WHEN (NEW."DeviceID" = 30) EXECUTE FUNCTION refuse_in_german();)");
+    ProgramRun run;
+    const auto result = run.runMode("Server");
+    EXPECT_EQ(result.exitCode, 0) << result.output;
+    const auto lines = run.logMessages();
+    EXPECT_EQ(countStartingWith(lines, kFailure), 0) << run.logText();
+    EXPECT_GE(countStartingWith(lines,
+                                "Remove data of cameras which are no longer used in LCV Ad: "
+                                "ERROR:  Einfügen oder Aktualisieren in Tabelle "
+                                "»PortProperty« verletzt Fremdschlüssel-Constraint"),
+              1)
+        << run.logText();
+    EXPECT_EQ(rowsWith({"PortProperty", "DeviceID", "30"}, "="), (Rows{{"0"}}));
+    EXPECT_NE(rowsWith({"PortProperty", "DeviceID", "30"}, "<>"), (Rows{{"0"}}));
+    EXPECT_TRUE(logged(lines, "Finished migrating table: Layout"));
 }
 
 }  // namespace

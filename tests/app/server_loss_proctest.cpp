@@ -1,12 +1,14 @@
 // The database server going away in the middle of a run: a second private
 // server, a generated installation large enough that the chain runs for a
 // while, an immediate shutdown once the Device step is under way. The program
-// must end by itself, with exit code 1 and a log line naming the failure.
+// must end by itself, with exit code 1, a log line naming the failure and one
+// saying that the target could not be emptied.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <string>
@@ -130,6 +132,22 @@ TEST(ServerLossTest, AServerStoppedMidRunEndsTheProgramWithExitOneAndALogLine) {
     const std::string log = run.logText();
     EXPECT_NE(log.find("Failed to Execute SQL: "), std::string::npos) << log;
     EXPECT_NE(log.find("terminat"), std::string::npos) << log;  // the server's own words
+    // The rollback cannot reach the target either: one line says so and what
+    // to do, instead of one failure per rollback statement.
+    const auto lines = run.logMessages();
+    const auto starting = [&](const std::string& prefix) {
+        return std::count_if(lines.begin(), lines.end(),
+                             [&](const std::string& line) { return line.starts_with(prefix); });
+    };
+    EXPECT_EQ(starting("The target database recordserver could not be emptied: the connection to "
+                       "it is lost. Restore or empty recordserver before running the migration "
+                       "again."),
+              1)
+        << log;
+    EXPECT_EQ(starting("Connection Error: "), 1) << log;  // the one attempt to reopen it
+    // The statements that met the loss: at most one on each connection in the
+    // chain and the rollback's first, when the target had not met it before.
+    EXPECT_LE(starting("Failed to Execute SQL: "), 3) << log;
     EXPECT_TRUE(log.ends_with("----------Finished migrating DB data----------\r\n\n"));
     std::printf("server stopped %.1f s into the run\n",
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());

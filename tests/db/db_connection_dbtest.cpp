@@ -68,6 +68,100 @@ TEST_F(DbConnectionTest, ForeignKeyViolationIsToleratedAndLogged) {
     EXPECT_EQ(log->count("Failed to Execute SQL: "), 0);
 }
 
+// The refusal is known by its SQLSTATE: a server speaking another language
+// words it differently, and a message alone proves nothing.
+TEST_F(DbConnectionTest, ForeignKeyRefusalIsRecognisedByItsCodeNotItsWording) {
+    execSql(dbs->target(), R"(
+        CREATE FUNCTION refuse() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN
+          IF NEW.v = 'de' THEN
+            RAISE EXCEPTION 'Einfügen oder Aktualisieren in Tabelle »child« verletzt Fremdschlüssel-Constraint »child_parent_fkey«'
+              USING ERRCODE = '23503';
+          END IF;
+          IF NEW.v = 'other' THEN
+            RAISE EXCEPTION 'this row violates foreign key constraint in words only'
+              USING ERRCODE = '23514';
+          END IF;
+          RETURN NEW;
+        END $$;
+        CREATE TRIGGER refuse BEFORE INSERT ON child FOR EACH ROW EXECUTE FUNCTION refuse();)");
+    const std::string insert = "INSERT INTO child VALUES ($1, $2, $3);";
+
+    EXPECT_TRUE(connection.execParams(insert, {"1", "1", "de"}));
+    EXPECT_EQ(log->count("Failed to Execute SQL: "), 0);
+    const auto lines = log->messages();
+    ASSERT_GE(lines.size(), 2u);  // the connect line, the refusal, the server's context
+    EXPECT_EQ(lines[1],
+              "Remove data of cameras which are no longer used in LCV Ad: ERROR:  "
+              "Einfügen oder Aktualisieren in Tabelle »child« verletzt "
+              "Fremdschlüssel-Constraint »child_parent_fkey«");
+
+    EXPECT_FALSE(connection.execParams(insert, {"2", "1", "other"}));
+    EXPECT_EQ(log->count("Failed to Execute SQL: ERROR:  this row violates foreign key constraint"),
+              1);
+    EXPECT_EQ(log->count("Remove data of cameras"), 1);
+    EXPECT_EQ(queryValue(dbs->target(), "SELECT count(*) FROM child"), "0");
+}
+
+// A connection whose backend ends (a server restart, an administrator's
+// termination) reports the loss once; a clean-up opens the database again.
+TEST_F(DbConnectionTest, ALostConnectionFailsOnceQuietlyAfterAndIsReopenedForACleanup) {
+    test_support::loseConnection(connection);
+    EXPECT_FALSE(connection.exec("SELECT 2"));
+    EXPECT_FALSE(connection.execParams("SELECT $1", {"3"}));
+    EXPECT_EQ(log->count("Failed to Execute SQL: "), 1);
+    EXPECT_NE(log->contents().find("terminating connection"), std::string::npos) << log->contents();
+
+    log->clear();
+    EXPECT_TRUE(connection.runCleanup(
+        [&] { EXPECT_TRUE(connection.exec("INSERT INTO child VALUES (1, 1, 'after');")); }));
+    EXPECT_FALSE(connection.lost());
+    EXPECT_EQ(log->messages(),
+              std::vector<std::string>{"Successfully connected to " + dbs->target()});
+    EXPECT_EQ(queryValue(dbs->target(), "SELECT v FROM child"), "after");
+
+    // A connection that is not lost is used as it is.
+    EXPECT_TRUE(connection.runCleanup([&] { EXPECT_TRUE(connection.exec("DELETE FROM child;")); }));
+    EXPECT_EQ(log->count("Successfully connected to "), 1);
+}
+
+TEST_F(DbConnectionTest, ACleanupThatCannotReachTheDatabaseRunsNothingAndSaysSo) {
+    test_support::refuseConnections(dbs->target(), true);
+    test_support::loseConnection(connection);
+    bool ran = false;
+    EXPECT_FALSE(connection.runCleanup([&] { ran = true; }));
+    EXPECT_FALSE(ran);
+    EXPECT_EQ(log->count("Connection Error: "), 1);
+    EXPECT_EQ(log->count("Failed to Execute SQL: "), 1);
+    test_support::refuseConnections(dbs->target(), false);
+}
+
+// The server went away after the failure and the connection has not met the
+// loss yet: the clean-up's first statement does, and the clean-up runs again
+// on a new connection; lost once more, the rest stays quiet.
+TEST_F(DbConnectionTest, ALossFoundInsideTheCleanupOpensTheDatabaseOnceAndRunsItAgain) {
+    int runs = 0;
+    const auto cleanup = [&](bool endEveryTime) {
+        return connection.runCleanup([&] {
+            if (++runs == 1 || endEveryTime)
+                connection.exec("SELECT pg_terminate_backend(pg_backend_pid());");
+            connection.exec("INSERT INTO child VALUES (" + std::to_string(runs) + ", 1, 'x');");
+        });
+    };
+    EXPECT_TRUE(cleanup(false));
+    EXPECT_EQ(runs, 2);
+    EXPECT_EQ(queryValue(dbs->target(), "SELECT string_agg(id::text, ',') FROM child"), "2");
+    EXPECT_EQ(log->count("Failed to Execute SQL: "), 1);
+    EXPECT_EQ(log->count("Successfully connected to "), 2);
+
+    runs = 0;
+    log->clear();
+    EXPECT_FALSE(cleanup(true));
+    EXPECT_EQ(runs, 2);
+    EXPECT_EQ(log->count("Failed to Execute SQL: "), 2) << log->contents();
+    EXPECT_EQ(log->count("Successfully connected to "), 1);
+    EXPECT_EQ(queryValue(dbs->target(), "SELECT count(*) FROM child"), "1");
+}
+
 TEST_F(DbConnectionTest, OtherErrorsFailAndAreLoggedOnceWithoutTheSql) {
     ASSERT_TRUE(connection.execParams("INSERT INTO child VALUES ($1, $2, $3);", {"1", "1", "x"}));
     EXPECT_FALSE(connection.execParams("INSERT INTO child VALUES ($1, $2, $3);", {"1", "2", "y"}));

@@ -276,6 +276,32 @@ TEST_F(LayoutMigrationTest, AFailedInsertStopsTheStepAndCleanupRemovesWhatItWrot
     EXPECT_EQ(sequenceStates(), (Rows{{"1000", "f"}, {"231", "t"}}));
 }
 
+TEST_F(LayoutMigrationTest, ACleanupAfterALostConnectionOpensTheClientDatabaseAgain) {
+    addSequenceLayout(1, "Alpha", 70);
+    ASSERT_TRUE(migrator->migrateLayouts(true));
+    ASSERT_EQ(layouts().size(), 1u);
+
+    test_support::loseConnection(*migrator->target);
+    log->clear();
+    migrator->cleanupLayouts();
+    EXPECT_TRUE(layouts().empty());
+    EXPECT_TRUE(sequences().empty());
+    EXPECT_EQ(log->messages(),
+              std::vector<std::string>{"Successfully connected to " + dbs->client()});
+
+    test_support::refuseConnections(dbs->client(), true);
+    test_support::loseConnection(*migrator->target);
+    log->clear();
+    migrator->cleanupLayouts();
+    test_support::refuseConnections(dbs->client(), false);
+    EXPECT_EQ(log->count("Connection Error: "), 1);
+    EXPECT_EQ(log->count("The migrated layouts could not be removed from " + dbs->client() +
+                         ": the connection to it is lost."),
+              1)
+        << log->contents();
+    EXPECT_EQ(log->messages().size(), 2u);
+}
+
 TEST_F(LayoutMigrationTest, AnUnreachableClientDatabaseFailsTheStepAndCleanupDoesNothing) {
     addSequenceLayout(1, "Alpha", 70);
     migrator->clientDatabaseName = dbs->client() + "_missing";

@@ -54,4 +54,35 @@ TEST_F(RollbackTest, AFailingTruncationIsLoggedAndTheRestStillRuns) {
     EXPECT_EQ(tgtValue(R"(SELECT NEXTVAL('"IoPin_ID_seq"'))"), "1");
 }
 
+// The failure that stopped the chain may have been the loss of the target's
+// connection itself: the rollback then opens the target again.
+TEST_F(RollbackTest, ALostTargetConnectionIsOpenedAgainAndTheTargetStillEmptied) {
+    fillTarget();
+    test_support::loseConnection(*migrator->target);
+    log->clear();
+    migrator->rollbackTarget();
+    EXPECT_EQ(nonEmptyTables(), std::vector<std::string>{});
+    for (const auto& [table, sequence] : migrator->sequenceByTable)
+        EXPECT_EQ(tgtValue("SELECT NEXTVAL('\"" + sequence + "\"')"), "1") << sequence;
+    EXPECT_EQ(log->messages(),
+              std::vector<std::string>{"Successfully connected to " + dbs->target()});
+}
+
+TEST_F(RollbackTest, ATargetThatCannotBeReachedAgainIsReportedInOneLine) {
+    fillTarget();
+    test_support::refuseConnections(dbs->target(), true);
+    test_support::loseConnection(*migrator->target);
+    log->clear();
+    migrator->rollbackTarget();
+    test_support::refuseConnections(dbs->target(), false);
+    const auto lines = log->messages();
+    ASSERT_EQ(lines.size(), 2u) << log->contents();
+    EXPECT_EQ(lines[0].rfind("Connection Error: ", 0), 0u);
+    EXPECT_EQ(lines[1], "The target database " + dbs->target() +
+                            " could not be emptied: the connection to it is lost. Restore or "
+                            "empty " +
+                            dbs->target() + " before running the migration again.");
+    EXPECT_FALSE(nonEmptyTables().empty());  // nothing could be undone
+}
+
 }  // namespace

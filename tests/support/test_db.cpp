@@ -21,6 +21,23 @@ namespace {
 
 }  // namespace
 
+void endConnections(const std::string& database) {
+    execSql("postgres",
+            "SELECT pg_terminate_backend(pid, 10000) FROM pg_stat_activity WHERE datname = '" +
+                database + "' AND usename = current_user AND pid <> pg_backend_pid();");
+}
+
+void loseConnection(db::DbConnection& connection) {
+    endConnections(connection.databaseName());
+    EXPECT_FALSE(connection.exec("SELECT 1"));
+    EXPECT_TRUE(connection.lost());
+}
+
+void refuseConnections(const std::string& database, bool refuse) {
+    execSql("postgres",
+            "ALTER DATABASE \"" + database + "\" CONNECTION LIMIT " + (refuse ? "0" : "-1") + ";");
+}
+
 std::string privateServerPort(int offset) {
     return std::to_string(std::atoi(MIGRATOR_TEST_PGPORT) + offset);
 }

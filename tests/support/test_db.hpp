@@ -28,6 +28,15 @@ Rows query(const std::string& database, const std::string& sql);
 // The first cell of the first row, or kNull when there is none.
 std::string queryValue(const std::string& database, const std::string& sql);
 
+// Ends every connection the login role holds to `database`, as a server
+// restart does to a running program, and waits until they are gone.
+void endConnections(const std::string& database);
+// Ends the server side of `connection` that way and lets it find out through a
+// failing statement, as the step running at the time would.
+void loseConnection(db::DbConnection& connection);
+// Refuses new connections to `database` until called again with false.
+void refuseConnections(const std::string& database, bool refuse);
+
 // The port of a further private server a test starts for itself: the suite's
 // own port plus `offset`, so suites built for different ports never meet.
 std::string privateServerPort(int offset);
