@@ -9,7 +9,10 @@ set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 root=$(cd "$here/.." && pwd)
 deb=${1:?usage: $0 <package.deb>}
-export MIGRATOR_PGPORT=${MIGRATOR_PGPORT:-54359}
+# shellcheck source=ports.sh
+source "$here/ports.sh"
+[ -n "${MIGRATOR_PGPORT:-}" ] || MIGRATOR_PGPORT=$(free_port 54359)
+export MIGRATOR_PGPORT
 
 fail() { echo "package check failed: $*" >&2; exit 1; }
 step() { echo "== $*"; }
