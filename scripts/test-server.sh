@@ -10,6 +10,9 @@
 #   scripts/test-server.sh env     print PGHOST/PGPORT for eval
 #
 # MIGRATOR_PGPORT chooses the port (default 54329); the folder follows from it.
+# The server skips the disk flushes (fsync, synchronous_commit and
+# full_page_writes off) unless MIGRATOR_PG_DURABLE=1 asks for PostgreSQL's
+# durable defaults, as a site's server runs.
 set -euo pipefail
 # Only this script's own settings choose the server and the login.
 unset PGUSER PGDATABASE PGPASSWORD PGSERVICE PGSERVICEFILE PGPASSFILE
@@ -21,6 +24,8 @@ dir=/tmp/migrator-pg-$port
 data=$dir/data
 socket=$dir/socket
 pgbin=${MIGRATOR_PGBIN:-/usr/lib/postgresql/15/bin}
+no_flush="-c fsync=off -c synchronous_commit=off -c full_page_writes=off"
+[ "${MIGRATOR_PG_DURABLE:-0}" = 1 ] && no_flush=""
 role=lumencourtvault
 password=quorvelantismox
 
@@ -76,7 +81,7 @@ host  all $role 127.0.0.1/32 scram-sha-256
 HBA
         [ "$(id -u)" = 0 ] && chown postgres: "$dir/hba.conf"
         as_owner "$pgbin/pg_ctl" -D "$data" -l "$dir/server.log" -w -t 60 start -o \
-            "-p $port -k $socket -c listen_addresses=127.0.0.1 -c hba_file=$dir/hba.conf -c fsync=off -c synchronous_commit=off -c full_page_writes=off -c password_encryption=scram-sha-256" >/dev/null
+            "-p $port -k $socket -c listen_addresses=127.0.0.1 -c hba_file=$dir/hba.conf $no_flush -c password_encryption=scram-sha-256" >/dev/null
     fi
     admin_sql <<SQL
 DO \$\$ BEGIN

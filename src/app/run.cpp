@@ -1,5 +1,6 @@
 // The run, top to bottom as the operator's checklist: arguments, log, dump
-// file, connections, the server chain (server mode), the layouts, exit code.
+// file, connections, the server chain (server mode), the layouts, each made
+// durable before it counts, exit code.
 #include "app/run.hpp"
 
 #include <optional>
@@ -7,12 +8,33 @@
 #include "app/chain.hpp"
 #include "common/log.hpp"
 #include "app/migrator.hpp"
+#include "db/statements.hpp"
 #include "platform/platform.hpp"
 
 namespace {
 // The log's base folder is the second argument without this many characters.
 constexpr size_t kCutFromBasePath = 11;
 constexpr const char* kDumpFile = "LCVDBDump.dat";
+
+// The run commits without waiting for the disk (DbConnection::connect). Before
+// an exit code speaks for what it wrote, every database it wrote to gets one
+// commit that does wait. The sequence re-set for it, per database: the source
+// and the target both have this one, the client database has the other.
+constexpr const char* kServerDurableSequence = "Device_ID_seq";
+constexpr const char* kClientDurableSequence = "Layout_ID_seq";
+
+// The server chain (or its rollback) wrote to the target and, in place, to the
+// source's TV standard rows.
+bool makeServerWritesDurable(Migrator& migrator) {
+    const bool sourceDurable = db::commitDurably(*migrator.source, kServerDurableSequence);
+    return db::commitDurably(*migrator.target, kServerDurableSequence) && sourceDurable;
+}
+
+// The layouts (or their clean-up) wrote to the client database, where the
+// target connection points since the layouts began.
+bool makeClientWritesDurable(Migrator& migrator) {
+    return db::commitDurably(*migrator.target, kClientDurableSequence);
+}
 }  // namespace
 
 int runMigration(const std::vector<std::string>& arguments) {
@@ -46,12 +68,16 @@ int runMigration(const std::vector<std::string>& arguments) {
     if (!migrator.source->connect("lumencourtvault") || !migrator.target->connect("recordserver"))
         return 1;
 
-    if (serverMode && !runServerChain(migrator, basePath)) {
+    // A part counts as done only once it is on disk; what a failed part left
+    // behind is undone, and the undoing made durable in turn.
+    if (serverMode && !(runServerChain(migrator, basePath) && makeServerWritesDurable(migrator))) {
         migrator.rollbackTarget();
+        makeServerWritesDurable(migrator);
         return 1;
     }
-    if (!migrator.migrateLayouts(serverMode)) {
+    if (!(migrator.migrateLayouts(serverMode) && makeClientWritesDurable(migrator))) {
         migrator.cleanupLayouts();
+        makeClientWritesDurable(migrator);
         return 1;
     }
     return 0;
