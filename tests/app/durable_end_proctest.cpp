@@ -46,11 +46,18 @@ std::vector<std::string> tablesAndSequences(const std::string& database) {
 class DurableEndTest : public ::testing::Test {
 protected:
     // One server for the three runs: starting one takes seconds.
-    static void SetUpTestSuite() { server = std::make_unique<SecondServer>(kPortOffset, true); }
+    // The write-ahead log writer waits this long before it writes a partly
+    // filled page by itself, as it lags behind on a busy disk: without it,
+    // such a page reaches the disk before the test gets to crash the server.
+    static void SetUpTestSuite() {
+        server = std::make_unique<SecondServer>(kPortOffset, true);
+        slowWalWriter = server->configure("wal_writer_delay", "10s");
+    }
     static void TearDownTestSuite() { server.reset(); }
 
     void SetUp() override {
         ASSERT_TRUE(server->started());
+        ASSERT_TRUE(slowWalWriter);
         on = std::make_unique<OnSecondServer>(*server);
         test_support::resetNamedDatabases();
         test_support::loadSqlFile(kSource, test_support::fixturePath("every_table.sql"));
@@ -77,10 +84,12 @@ protected:
     }
 
     static std::unique_ptr<SecondServer> server;
+    static bool slowWalWriter;
     std::unique_ptr<OnSecondServer> on;
 };
 
 std::unique_ptr<SecondServer> DurableEndTest::server;
+bool DurableEndTest::slowWalWriter = false;
 
 TEST_F(DurableEndTest, AFinishedRunSurvivesACrashRightAfterItsExit) {
     runAndCrash(0);

@@ -12,13 +12,18 @@ namespace {
 
 std::string script() { return sourceDirectory() + "/scripts/test-server.sh"; }
 
-// pg_ctl on the server's data folder; as root it runs as the server's owner.
+constexpr const char* kPgBin = "/usr/lib/postgresql/15/bin/";
+
+// Runs one of the server's programs; as root it runs as the server's owner.
+bool asOwner(const std::string& command) {
+    const std::string quiet = command + " >/dev/null 2>&1";
+    return std::system((::getuid() == 0 ? "runuser -u postgres -- " + quiet : quiet).c_str()) == 0;
+}
+
+// pg_ctl on the server's data folder.
 bool pgCtl(const std::string& port, const std::string& arguments) {
-    const std::string dir = "/tmp/migrator-pg-" + port;
-    const std::string command = "/usr/lib/postgresql/15/bin/pg_ctl -D " + dir + "/data " +
-                                arguments + " >/dev/null 2>&1";
-    return std::system((::getuid() == 0 ? "runuser -u postgres -- " + command : command).c_str()) ==
-           0;
+    return asOwner(std::string(kPgBin) + "pg_ctl -D /tmp/migrator-pg-" + port + "/data " +
+                   arguments);
 }
 
 }  // namespace
@@ -36,6 +41,14 @@ SecondServer::~SecondServer() {
 std::string SecondServer::socket() const { return "/tmp/migrator-pg-" + port_ + "/socket"; }
 
 bool SecondServer::stopImmediately() const { return pgCtl(port_, "-m immediate -w stop"); }
+
+bool SecondServer::configure(const std::string& setting, const std::string& value) const {
+    // The owner logs in through the socket by peer authentication.
+    const std::string owner = ::getuid() == 0 ? "postgres" : std::getenv("USER");
+    return asOwner(std::string(kPgBin) + "psql -X -q -v ON_ERROR_STOP=1 -h " + socket() + " -p " +
+                   port_ + " -U " + owner + " -d postgres -c \"ALTER SYSTEM SET " + setting +
+                   " = '" + value + "'\" -c \"SELECT pg_reload_conf()\"");
+}
 
 // Without -o, pg_ctl takes the options of the last start from postmaster.opts.
 bool SecondServer::startAgain() const {

@@ -22,6 +22,9 @@ public:
     // The shutdown a power cut or a crashed server looks like: whatever
     // write-ahead log is still in the server's memory is lost.
     bool stopImmediately() const;
+    // Sets a server setting that a reload applies (ALTER SYSTEM, kept
+    // across restarts), as the server's owner.
+    bool configure(const std::string& setting, const std::string& value) const;
     // Starts the stopped server again with the options it had (it recovers
     // from its write-ahead log first).
     bool startAgain() const;
