@@ -17,23 +17,21 @@ constexpr size_t kCutFromBasePath = 11;
 constexpr const char* kDumpFile = "LCVDBDump.dat";
 
 // The run commits without waiting for the disk (DbConnection::connect). Before
-// an exit code speaks for what it wrote, every database it wrote to gets one
-// commit that does wait. The sequence re-set for it, per database: the source
-// and the target both have this one, the client database has the other.
-constexpr const char* kServerDurableSequence = "Device_ID_seq";
-constexpr const char* kClientDurableSequence = "Layout_ID_seq";
-
-// The server chain (or its rollback) wrote to the target and, in place, to the
-// source's TV standard rows.
+// an exit code speaks for what it wrote, the database it wrote to gets one
+// commit that does wait, re-setting one of the run's own sequences there.
+//
+// The server chain (or its rollback) wrote to the target and, in its first
+// step, the source's TV standard rows. Both databases live on the one server,
+// whose write-ahead log they share, so the target's flush covers the source
+// too; the source keeps no sequence the program could lean on.
 bool makeServerWritesDurable(Migrator& migrator) {
-    const bool sourceDurable = db::commitDurably(*migrator.source, kServerDurableSequence);
-    return db::commitDurably(*migrator.target, kServerDurableSequence) && sourceDurable;
+    return db::commitDurably(*migrator.target, "Device_ID_seq");
 }
 
 // The layouts (or their clean-up) wrote to the client database, where the
 // target connection points since the layouts began.
 bool makeClientWritesDurable(Migrator& migrator) {
-    return db::commitDurably(*migrator.target, kClientDurableSequence);
+    return db::commitDurably(*migrator.target, "Layout_ID_seq");
 }
 }  // namespace
 
