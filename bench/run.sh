@@ -1,12 +1,21 @@
 #!/usr/bin/env bash
 # The benchmark: migrates generated installations of growing size on a private
-# server and compares each run with the floor of the design, the same number of
-# single-statement autocommitted round trips sent by pgbench over the same
-# socket. Not part of the tests. Relies on a built migrator, on
-# scripts/test-server.sh and tools/generate_installation.
+# server with PostgreSQL's durable defaults (every commit that waits for the
+# disk really waits, as on a site's server) and compares each run with
+#  - the per-row-flush floor: pgbench sending the same number of single-row
+#    autocommitted INSERTs, one client, over the same socket, on the same
+#    server; a program that waited for the disk at every statement could not
+#    be faster than that;
+#  - the program itself on a second server that skips the disk flushes (fsync,
+#    synchronous_commit and full_page_writes off, the test suite's settings).
+# Not part of the tests. Relies on a built migrator, on scripts/test-server.sh
+# and tools/generate_installation.
 #
-#   bench/run.sh                          scales 250 500 1000 2000, port 54332 (the next free one if taken)
+#   bench/run.sh                          scales 250 500 1000 2000, ports 54332 and 54333
+#                                         (the next free pair if taken)
 #   BENCH_SCALES="250 500" MIGRATOR_PGPORT=54340 bench/run.sh
+#   BENCH_FAST=1 bench/run.sh             the old way: one server without flushes, its
+#                                         floor the bare round trips, no second run
 #
 # Prints a markdown table (the body of bench/RESULTS.md) on standard output.
 set -euo pipefail
@@ -15,8 +24,9 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 root=$(cd "$here/.." && pwd)
 # shellcheck source=../scripts/ports.sh
 source "$root/scripts/ports.sh"
-[ -n "${MIGRATOR_PGPORT:-}" ] || MIGRATOR_PGPORT=$(free_port 54332)
-export MIGRATOR_PGPORT
+port=${MIGRATOR_PGPORT:-$(free_port 54332 1)}
+load_before=$(cut -d' ' -f1-3 /proc/loadavg)
+fast_only=${BENCH_FAST:-0}
 scales=${BENCH_SCALES:-250 500 1000 2000}
 seed=${BENCH_SEED:-1}
 build=${MIGRATOR_BUILD_DIR:-$root/build}
@@ -28,17 +38,28 @@ if [ ! -x "$migrator" ]; then
     exit 1
 fi
 
-"$root/scripts/test-server.sh" start >/dev/null
-trap '"$root/scripts/test-server.sh" stop' EXIT
-export PGHOST=/tmp/migrator-pg-$MIGRATOR_PGPORT/socket PGPORT=$MIGRATOR_PGPORT
+# The measured server, and (unless BENCH_FAST) the flush-free one beside it.
+if [ "$fast_only" = 1 ]; then
+    durable=0 servers=$port
+else
+    durable=1 servers="$port $((port + 1))"
+fi
+server() { MIGRATOR_PGPORT=$1 MIGRATOR_PG_DURABLE=$2 "$root/scripts/test-server.sh" "$3" >/dev/null; }
+stop_servers() { for p in $servers; do server "$p" 0 stop; done; }
+trap stop_servers EXIT
+server "$port" "$durable" start
+[ "$fast_only" = 1 ] || server "$((port + 1))" 0 start
+
 export PGUSER=lumencourtvault PGPASSWORD=quorvelantismox
-sql() { psql -X -q -At -v ON_ERROR_STOP=1 -d "$1" -c "$2"; }
+# Runs a command with libpq pointed at the server on port $1.
+at() { local p=$1; shift; PGHOST=/tmp/migrator-pg-$p/socket PGPORT=$p "$@"; }
+sql() { at "$1" psql -X -q -At -v ON_ERROR_STOP=1 -d "$2" -c "$3"; }
 
 work=$(mktemp -d /tmp/migrator-bench-XXXXXX)
 echo 'INSERT INTO floor_rows (id, note) VALUES (1, '"'x'"');' > "$work/floor.sql"
-sql postgres 'DROP DATABASE IF EXISTS bench_floor;'
-sql postgres 'CREATE DATABASE bench_floor;'
-sql bench_floor 'CREATE TABLE floor_rows (id integer, note text);'
+sql "$port" postgres 'DROP DATABASE IF EXISTS bench_floor;'
+sql "$port" postgres 'CREATE DATABASE bench_floor;'
+sql "$port" bench_floor 'CREATE TABLE floor_rows (id integer, note text);'
 
 # Statement round trips (commits and rollbacks) and server-side statement time
 # (ms) of the three databases, read from the "postgres" database so that the
@@ -46,38 +67,55 @@ sql bench_floor 'CREATE TABLE floor_rows (id integer, note text);'
 # the pause lets the last one do so.
 server_counters() {
     sleep 1
-    sql postgres "SELECT SUM(xact_commit + xact_rollback), ROUND(SUM(active_time)::numeric, 1)
+    sql "$port" postgres "SELECT SUM(xact_commit + xact_rollback), ROUND(SUM(active_time)::numeric, 1)
                   FROM pg_stat_database
                   WHERE datname IN ('lumencourtvault', 'recordserver', 'newlcv');" | tr '|' ' '
 }
 
-echo "| Cameras | Devices | Statements | Rows written | Wall s | CPU s | CPU/wall | Max RSS MiB | Server s | Client s | Floor s | Wall/floor | Exit |"
+# Fresh databases on the server on port $1, the installation in the source.
+load_installation() {
+    server "$1" 0 reset
+    at "$1" psql -X -q -v ON_ERROR_STOP=1 -d lumencourtvault -f "$work/installation.sql" >/dev/null
+}
+
+# `migrator Server` against the server on port $1 in a fresh folder $2;
+# prints "wall user sys maxrss_kib exit".
+timed_migration() {
+    mkdir -p "$2"
+    echo dump > "$2/LCVDBDump.dat"
+    (cd "$2" && at "$1" python3 "$here/timed_run.py" "$migrator" Server "$2/Recordings1")
+}
+
+echo "| Cameras | Devices | Statements | Rows written | Wall s | CPU s | Max RSS MiB | Server s | Floor s | Floor/wall | No-flush wall s | Wall/no-flush | Exit |"
 echo "|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|"
 for cameras in $scales; do
-    "$root/scripts/test-server.sh" reset >/dev/null
     "$root/tools/generate_installation" --cameras "$cameras" --seed "$seed" --output "$work/installation.sql"
-    psql -X -q -v ON_ERROR_STOP=1 -d lumencourtvault -f "$work/installation.sql" >/dev/null
-    devices=$(sql lumencourtvault 'SELECT count(*) FROM "Device";')
+    fast_wall=- fast_code=
+    if [ "$fast_only" != 1 ]; then
+        load_installation "$((port + 1))"
+        read -r fast_wall _ _ _ fast_code < <(timed_migration "$((port + 1))" "$work/fast-$cameras")
+    fi
+
+    load_installation "$port"
+    devices=$(sql "$port" lumencourtvault 'SELECT count(*) FROM "Device";')
     read -r xacts_before active_before < <(server_counters)
-
-    run=$work/run-$cameras
-    mkdir -p "$run"
-    echo dump > "$run/LCVDBDump.dat"
-    read -r wall user sys rss_kib code < <(cd "$run" && python3 "$here/timed_run.py" "$migrator" Server "$run/Recordings1")
-
+    read -r wall user sys rss_kib code < <(timed_migration "$port" "$work/run-$cameras")
     read -r xacts_after active_after < <(server_counters)
     statements=$((xacts_after - xacts_before))
-    rows=$(sql recordserver "SELECT SUM(n_tup_ins + n_tup_upd + n_tup_del) FROM pg_stat_user_tables;")
+    rows=$(sql "$port" recordserver "SELECT SUM(n_tup_ins + n_tup_upd + n_tup_del) FROM pg_stat_user_tables;")
 
-    sql bench_floor 'TRUNCATE floor_rows;'
-    read -r floor _ < <(python3 "$here/timed_run.py" "$pgbin/pgbench" -n -c 1 -t "$statements" -f "$work/floor.sql" bench_floor)
+    sql "$port" bench_floor 'TRUNCATE floor_rows;'
+    read -r floor _ < <(at "$port" python3 "$here/timed_run.py" "$pgbin/pgbench" -n -c 1 -t "$statements" -f "$work/floor.sql" bench_floor)
 
     awk -v c="$cameras" -v d="$devices" -v s="$statements" -v r="$rows" -v w="$wall" -v u="$user" \
-        -v y="$sys" -v m="$rss_kib" -v a="$((${active_after%.*} - ${active_before%.*}))" -v f="$floor" -v e="$code" \
-        'BEGIN { cpu = u + y; server = a / 1000.0;
-                 printf "| %d | %d | %d | %d | %.2f | %.2f | %.1f%% | %.1f | %.2f | %.2f | %.2f | %.2f | %d |\n",
-                        c, d, s, r, w, cpu, 100 * cpu / w, m / 1024.0, server, w - server, f, w / f, e }'
+        -v y="$sys" -v m="$rss_kib" -v a="$((${active_after%.*} - ${active_before%.*}))" -v f="$floor" \
+        -v fw="$fast_wall" -v e="$code${fast_code:+/$fast_code}" \
+        'BEGIN { ratio = fw == "-" ? "-" : sprintf("%.2f", w / fw);
+                 fast = fw == "-" ? "-" : sprintf("%.2f", fw);
+                 printf "| %d | %d | %d | %d | %.2f | %.2f | %.1f | %.2f | %.2f | %.1f | %s | %s | %s |\n",
+                        c, d, s, r, w, u + y, m / 1024.0, a / 1000.0, f, f / w, fast, ratio, e }'
 done
 echo
-echo "Machine: $(nproc) CPU(s), $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //'), $(awk '/MemTotal/ { printf "%.1f GiB", $2 / 1048576 }' /proc/meminfo); PostgreSQL $("$pgbin/postgres" --version | awk '{ print $3 }'); $(date -u '+%Y-%m-%d %H:%M UTC'); seed $seed"
+echo "Machine: $(nproc) CPU(s), $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //'), $(awk '/MemTotal/ { printf "%.1f GiB", $2 / 1048576 }' /proc/meminfo); disk $(df -h --output=source,size "$work" | tail -1 | tr -s ' '); PostgreSQL $("$pgbin/postgres" --version | awk '{ print $3 }'); $(date -u '+%Y-%m-%d %H:%M UTC'); seed $seed; load average before the run $load_before, after $(cut -d' ' -f1-3 /proc/loadavg)"
+echo "Server: $([ "$fast_only" = 1 ] && echo 'no flushes (fsync, synchronous_commit, full_page_writes off)' || echo "PostgreSQL's durable defaults; the no-flush run on a second server (port $((port + 1)))")"
 rm -rf "$work"

@@ -12,7 +12,9 @@
 # MIGRATOR_PGPORT chooses the port; the folder follows from it. A port chosen
 # so that is taken ends the start at once. Without it the server takes port
 # 54329 (MIGRATOR_DEFAULT_PGPORT), or when that is taken the next free one,
-# and says which.
+# and says which. The server skips the disk flushes (fsync, synchronous_commit
+# and full_page_writes off) unless MIGRATOR_PG_DURABLE=1 asks for PostgreSQL's
+# durable defaults, as a site's server runs.
 set -euo pipefail
 # Only this script's own settings choose the server and the login.
 unset PGUSER PGDATABASE PGPASSWORD PGSERVICE PGSERVICEFILE PGPASSFILE
@@ -29,6 +31,8 @@ use_port() {
 }
 use_port "${MIGRATOR_PGPORT:-${MIGRATOR_DEFAULT_PGPORT:-54329}}"
 pgbin=${MIGRATOR_PGBIN:-/usr/lib/postgresql/15/bin}
+no_flush="-c fsync=off -c synchronous_commit=off -c full_page_writes=off"
+[ "${MIGRATOR_PG_DURABLE:-0}" = 1 ] && no_flush=""
 role=lumencourtvault
 password=quorvelantismox
 
@@ -94,7 +98,7 @@ host  all $role 127.0.0.1/32 scram-sha-256
 HBA
         [ "$(id -u)" = 0 ] && chown postgres: "$dir/hba.conf"
         if ! as_owner "$pgbin/pg_ctl" -D "$data" -l "$dir/server.log" -w -t 60 start -o \
-            "-p $port -k $socket -c listen_addresses=127.0.0.1 -c hba_file=$dir/hba.conf -c fsync=off -c synchronous_commit=off -c full_page_writes=off -c password_encryption=scram-sha-256" >/dev/null; then
+            "-p $port -k $socket -c listen_addresses=127.0.0.1 -c hba_file=$dir/hba.conf $no_flush -c password_encryption=scram-sha-256" >/dev/null; then
             # The folder goes with the next stop; the log must outlive it.
             cp "$dir/server.log" "$dir.log" 2>/dev/null || true
             echo "the server did not start on port $port; its log is kept in $dir.log:" >&2

@@ -1,5 +1,6 @@
 // The run, top to bottom as the operator's checklist: arguments, log, dump
-// file, connections, the server chain (server mode), the layouts, exit code.
+// file, connections, the server chain (server mode), the layouts, each made
+// durable before it counts, exit code.
 #include "app/run.hpp"
 
 #include <optional>
@@ -7,6 +8,7 @@
 #include "app/chain.hpp"
 #include "common/log.hpp"
 #include "app/migrator.hpp"
+#include "db/statements.hpp"
 #include "migration/site_check.hpp"
 #include "platform/platform.hpp"
 
@@ -14,6 +16,24 @@ namespace {
 // The log's base folder is the second argument without this many characters.
 constexpr size_t kCutFromBasePath = 11;
 constexpr const char* kDumpFile = "LCVDBDump.dat";
+
+// The run commits without waiting for the disk (DbConnection::connect). Before
+// an exit code speaks for what it wrote, the database it wrote to gets one
+// commit that does wait, re-setting one of the run's own sequences there.
+//
+// The server chain (or its rollback) wrote to the target and, in its first
+// step, the source's TV standard rows. Both databases live on the one server,
+// whose write-ahead log they share, so the target's flush covers the source
+// too; the source keeps no sequence the program could lean on.
+bool makeServerWritesDurable(Migrator& migrator) {
+    return db::commitDurably(*migrator.target, "Device_ID_seq");
+}
+
+// The layouts (or their clean-up) wrote to the client database, where the
+// target connection points since the layouts began.
+bool makeClientWritesDurable(Migrator& migrator) {
+    return db::commitDurably(*migrator.target, "Layout_ID_seq");
+}
 }  // namespace
 
 int runMigration(const std::vector<std::string>& arguments) {
@@ -50,12 +70,16 @@ int runMigration(const std::vector<std::string>& arguments) {
     if (serverMode && !site_check::siteIsReadyForMigration("lumencourtvault", *migrator.target))
         return 1;
 
-    if (serverMode && !runServerChain(migrator, basePath)) {
+    // A part counts as done only once it is on disk; what a failed part left
+    // behind is undone, and the undoing made durable in turn.
+    if (serverMode && !(runServerChain(migrator, basePath) && makeServerWritesDurable(migrator))) {
         migrator.rollbackTarget();
+        makeServerWritesDurable(migrator);
         return 1;
     }
-    if (!migrator.migrateLayouts(serverMode)) {
+    if (!(migrator.migrateLayouts(serverMode) && makeClientWritesDurable(migrator))) {
         migrator.cleanupLayouts();
+        makeClientWritesDurable(migrator);
         return 1;
     }
     return 0;

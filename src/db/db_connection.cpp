@@ -33,6 +33,13 @@ bool DbConnection::connect(const std::string& databaseName, const ConnectOptions
         return false;
     }
     connected_ = true;
+    // Every statement of the run is its own transaction; waiting for the disk
+    // at each of those commits would make the disk flush the whole cost of a
+    // run. The run makes its writes durable once, at its end (commitDurably).
+    if (!exec("SET synchronous_commit TO off")) {
+        close();
+        return false;
+    }
     if (options.logSuccess) writeLog("Successfully connected to ", databaseName.c_str(), 0);
     return true;
 }

@@ -36,7 +36,8 @@ public:
     DbConnection& operator=(const DbConnection&) = delete;
 
     // Opens `databaseName` on the local server (libpq's default host and port)
-    // with the fixed login and client encoding UTF8. Logs "Successfully
+    // with the fixed login and client encoding UTF8, its commits not waiting
+    // for the disk (synchronous_commit off). Logs "Successfully
     // connected to " on success, "Connection Error: " with libpq's text on
     // failure, and leaves the handle null then. A connection the object
     // already held is finished first. `options` change the encoding and

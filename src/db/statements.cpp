@@ -37,6 +37,20 @@ bool setSequence(DbConnection& connection, const std::string& sequenceName,
     return connection.execParams(sql, {value.c_str()});
 }
 
+bool commitDurably(DbConnection& connection, const std::string& sequenceName) {
+    // The commit has to write a record of its own besides the commit record:
+    // PostgreSQL never waits for the flush at the commit of a transaction
+    // that wrote nothing else (a bare txid_current(), say), whatever
+    // synchronous_commit says. Re-setting a sequence to its own position
+    // writes one and changes nothing. The write-ahead log is one for the
+    // whole server, so flushing up to this commit flushes every commit made
+    // before it.
+    const std::string sequence = "\"" + sequenceName + "\"";
+    return connection.exec("SET synchronous_commit TO on") &&
+           connection.exec("SELECT SETVAL ('" + sequence + "', last_value, is_called) FROM " +
+                           sequence + ";");
+}
+
 std::string sqlLiteral(const std::string& value) {
     std::string literal;
     literal.reserve(value.size() + 2);

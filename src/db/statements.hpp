@@ -25,6 +25,12 @@ bool resetSequence(DbConnection& connection, const std::string& sequenceName);
 bool setSequence(DbConnection& connection, const std::string& sequenceName,
                  const std::string& value, bool isCalled);
 
+// Makes every commit made so far on the connection's server durable: one
+// commit that waits until the write-ahead log is flushed to disk, by setting
+// `sequenceName` to its own position. Leaves the session committing
+// synchronously.
+bool commitDurably(DbConnection& connection, const std::string& sequenceName);
+
 // A data value as an SQL string literal: between apostrophes, each apostrophe
 // doubled. The server runs with standard_conforming_strings, so nothing else
 // needs escaping; ordinary values read exactly as they would pasted bare.

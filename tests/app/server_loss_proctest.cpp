@@ -16,57 +16,18 @@
 
 #include "support/installation.hpp"
 #include "support/process.hpp"
+#include "support/second_server.hpp"
 #include "support/test_db.hpp"
 
+using test_support::OnSecondServer;
 using test_support::ProgramRun;
+using test_support::SecondServer;
 
 namespace {
 
 // A server of its own beside the suite's, so stopping it disturbs no other test.
-const std::string kPort = test_support::privateServerPort(73);
-const std::string kSocket = "/tmp/migrator-pg-" + kPort + "/socket";
-const std::string kScript = test_support::sourceDirectory() + "/scripts/test-server.sh";
+constexpr int kPortOffset = 73;
 constexpr auto kRunLimit = std::chrono::seconds(60);
-
-// The second server, stopped and removed whatever the test's outcome.
-class SecondServer {
-public:
-    SecondServer() {
-        started_ = std::system(("MIGRATOR_PGPORT=" + kPort + " " + kScript +
-                                " start >/dev/null")
-                                   .c_str()) == 0;
-    }
-    ~SecondServer() {
-        std::system(("MIGRATOR_PGPORT=" + kPort + " " + kScript + " stop").c_str());
-    }
-    bool started() const { return started_; }
-    // The shutdown an operator's power cut or a crashed server looks like.
-    bool stopImmediately() const {
-        const std::string pgCtl = "/usr/lib/postgresql/15/bin/pg_ctl -D /tmp/migrator-pg-" +
-                                  kPort + "/data -m immediate -w stop >/dev/null";
-        const std::string command = ::getuid() == 0 ? "runuser -u postgres -- " + pgCtl : pgCtl;
-        return std::system(command.c_str()) == 0;
-    }
-
-private:
-    bool started_ = false;
-};
-
-// Points this process's own connections at the second server while alive.
-class OnSecondServer {
-public:
-    OnSecondServer() : host_(std::getenv("PGHOST")), port_(std::getenv("PGPORT")) {
-        ::setenv("PGHOST", kSocket.c_str(), 1);
-        ::setenv("PGPORT", kPort.c_str(), 1);
-    }
-    ~OnSecondServer() {
-        ::setenv("PGHOST", host_.c_str(), 1);
-        ::setenv("PGPORT", port_.c_str(), 1);
-    }
-
-private:
-    std::string host_, port_;
-};
 
 // The every-step fixture plus 1500 cameras, each a unit of its own with the
 // properties the DeviceProperty and Device steps work through.
@@ -84,10 +45,10 @@ void loadLargeInstallation() {
 }
 
 TEST(ServerLossTest, AServerStoppedMidRunEndsTheProgramWithExitOneAndALogLine) {
-    SecondServer server;
+    SecondServer server(kPortOffset, false);
     ASSERT_TRUE(server.started());
     {
-        OnSecondServer on;
+        OnSecondServer on(server);
         loadLargeInstallation();
     }
 
@@ -95,8 +56,8 @@ TEST(ServerLossTest, AServerStoppedMidRunEndsTheProgramWithExitOneAndALogLine) {
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        ::setenv("PGHOST", kSocket.c_str(), 1);
-        ::setenv("PGPORT", kPort.c_str(), 1);
+        ::setenv("PGHOST", server.socket().c_str(), 1);
+        ::setenv("PGPORT", server.port().c_str(), 1);
         if (::chdir(run.dir().c_str()) != 0) ::_exit(127);
         const std::string output = run.dir() + "/.output";
         if (!std::freopen(output.c_str(), "w", stdout) || !std::freopen("/dev/null", "r", stdin))
