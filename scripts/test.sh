@@ -20,10 +20,10 @@ run_suite() {
 
 # A suite's port is built into its tests, so it is chosen before configuring:
 # the first free one from the default on, whose derived ports (the further
-# servers some tests start, 73 to 79 above it) are free too.
+# servers some tests start, 73 to 80 above it) are free too.
 suite_port() {
     local port
-    port=$(free_port "$1" $(seq 73 79)) || return 1
+    port=$(free_port "$1" $(seq 73 80)) || return 1
     [ "$port" = "$1" ] || echo "== Port $1 is taken; this suite's server uses port $port" >&2
     echo "$port"
 }
