@@ -11,8 +11,8 @@
 #include <cstdlib>
 #include <optional>
 
-#include "common/format.hpp"
 #include "app/migrator.hpp"
+#include "common/format.hpp"
 #include "migration/device_names.hpp"
 #include "migration/stream_settings.hpp"
 #include "migration/utf8_walk.hpp"

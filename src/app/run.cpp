@@ -6,8 +6,8 @@
 #include <optional>
 
 #include "app/chain.hpp"
-#include "common/log.hpp"
 #include "app/migrator.hpp"
+#include "common/log.hpp"
 #include "db/statements.hpp"
 #include "migration/site_check.hpp"
 #include "platform/platform.hpp"

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "app/migrator.hpp"
 #include "common/format.hpp"
 #include "common/log.hpp"
-#include "app/migrator.hpp"
 #include "db/statements.hpp"
 #include "layout/layout_values.hpp"
 #include "layout/monitor_sequences.hpp"

@@ -5,8 +5,8 @@
 #include <map>
 #include <string>
 
-#include "common/log.hpp"
 #include "app/migrator.hpp"
+#include "common/log.hpp"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <unordered_set>
 #include <vector>
 
+#include "app/migrator.hpp"
 #include "common/format.hpp"
 #include "common/log.hpp"
-#include "app/migrator.hpp"
 #include "db/statements.hpp"
 #include "migration/device_types.hpp"
 

@@ -6,9 +6,9 @@
 #include <string_view>
 #include <vector>
 
+#include "app/migrator.hpp"
 #include "common/format.hpp"
 #include "common/log.hpp"
-#include "app/migrator.hpp"
 #include "db/statements.hpp"
 #include "migration/utf8_walk.hpp"
 #include "platform/notice.hpp"

@@ -3,8 +3,8 @@
 // rows need no rewriting, with its ID sequence re-seated.
 #include <string>
 
-#include "common/log.hpp"
 #include "app/migrator.hpp"
+#include "common/log.hpp"
 #include "db/statements.hpp"
 
 bool Migrator::selectAll(db::ResultTable& table, const std::string& tableName,

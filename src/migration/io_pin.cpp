@@ -4,8 +4,8 @@
 // having written the channel devices (Type 48) with their 'Channel' property.
 #include <string>
 
-#include "common/log.hpp"
 #include "app/migrator.hpp"
+#include "common/log.hpp"
 #include "db/statements.hpp"
 #include "migration/table_copy.hpp"
 

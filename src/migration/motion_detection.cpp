@@ -6,9 +6,9 @@
 #include <set>
 #include <string>
 
+#include "app/migrator.hpp"
 #include "common/format.hpp"
 #include "common/log.hpp"
-#include "app/migrator.hpp"
 #include "db/statements.hpp"
 #include "migration/table_copy.hpp"
 

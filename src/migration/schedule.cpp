@@ -7,9 +7,9 @@
 #include <optional>
 #include <string>
 
+#include "app/migrator.hpp"
 #include "common/format.hpp"
 #include "common/log.hpp"
-#include "app/migrator.hpp"
 #include "db/statements.hpp"
 #include "migration/device_types.hpp"
 #include "migration/stream_settings.hpp"

@@ -3,9 +3,9 @@
 // setting derived from the source's cameras and storage locations.
 #include <string>
 
+#include "app/migrator.hpp"
 #include "common/format.hpp"
 #include "common/log.hpp"
-#include "app/migrator.hpp"
 #include "db/statements.hpp"
 
 namespace {

@@ -3,8 +3,8 @@
 // properties from the MetaFilter and IoPin rows the earlier steps migrated.
 #include <string>
 
-#include "common/log.hpp"
 #include "app/migrator.hpp"
+#include "common/log.hpp"
 #include "db/statements.hpp"
 
 namespace {
