@@ -65,8 +65,10 @@ create_named_databases() {
     for pair in lumencourtvault:migrator_tpl_source recordserver:migrator_tpl_target newlcv:migrator_tpl_client; do
         name=${pair%%:*}
         template=${pair#*:}
-        role_sql -d postgres -c "DROP DATABASE IF EXISTS \"$name\" WITH (FORCE);" \
-                             -c "CREATE DATABASE \"$name\" TEMPLATE \"$template\";"
+        # As the superuser: the login role may not end an autovacuum worker
+        # busy in the database, and FORCE then fails instead of waiting.
+        admin_sql -c "DROP DATABASE IF EXISTS \"$name\" WITH (FORCE);"
+        role_sql -d postgres -c "CREATE DATABASE \"$name\" TEMPLATE \"$template\";"
     done
 }
 
