@@ -45,23 +45,30 @@ bool commitDurably(DbConnection& connection, const std::string& sequenceName) {
     // writes one and changes nothing. The write-ahead log is one for the
     // whole server, so flushing up to this commit flushes every commit made
     // before it.
-    const std::string sequence = "\"" + sequenceName + "\"";
+    const std::string sequence = sqlIdentifier(sequenceName);
     return connection.exec("SET synchronous_commit TO on") &&
-           connection.exec("SELECT SETVAL ('" + sequence + "', last_value, is_called) FROM " +
-                           sequence + ";");
+           connection.exec("SELECT SETVAL (" + sqlLiteral(sequence) +
+                           ", last_value, is_called) FROM " + sequence + ";");
 }
 
-std::string sqlLiteral(const std::string& value) {
-    std::string literal;
-    literal.reserve(value.size() + 2);
-    literal += '\'';
-    for (char c : value) {
-        if (c == '\'') literal += '\'';
-        literal += c;
+namespace {
+// `text` between two `quote` characters, each one inside doubled.
+std::string enclosed(const std::string& text, char quote) {
+    std::string result;
+    result.reserve(text.size() + 2);
+    result += quote;
+    for (char c : text) {
+        if (c == quote) result += quote;
+        result += c;
     }
-    literal += '\'';
-    return literal;
+    result += quote;
+    return result;
 }
+}  // namespace
+
+std::string sqlLiteral(const std::string& value) { return enclosed(value, '\''); }
+
+std::string sqlIdentifier(const std::string& name) { return enclosed(name, '"'); }
 
 bool isPlainInteger(const std::string& value) {
     size_t i = (!value.empty() && value[0] == '-') ? 1 : 0;

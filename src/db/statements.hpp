@@ -36,6 +36,10 @@ bool commitDurably(DbConnection& connection, const std::string& sequenceName);
 // needs escaping; ordinary values read exactly as they would pasted bare.
 std::string sqlLiteral(const std::string& value);
 
+// A name read from the server's catalogue as an SQL identifier: between
+// double quotes, each double quote doubled.
+std::string sqlIdentifier(const std::string& name);
+
 // True for an optional minus sign followed by one or more ASCII digits and
 // nothing else: the only texts pasted into statements unquoted as numbers.
 bool isPlainInteger(const std::string& value);

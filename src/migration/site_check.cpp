@@ -11,6 +11,7 @@
 #include "common/format.hpp"
 #include "common/log.hpp"
 #include "db/result_table.hpp"
+#include "db/statements.hpp"
 #include "migration/utf8_walk.hpp"
 
 namespace site_check {
@@ -202,16 +203,19 @@ bool findInvalidTexts(db::DbConnection& source, std::vector<std::string>& findin
 
     db::ResultTable columns;
     if (!source.exec(kTextColumnsSql, &columns)) return false;
+    // The names come from the server's catalogue; they are quoted all the same.
     std::string sql;
     for (int row = 0; row < columns.rowCount(); ++row) {
         const std::string table = columns.text(row, 0);
-        const std::string column = "\"" + columns.text(row, 1) + "\"";
+        const std::string column = db::sqlIdentifier(columns.text(row, 1));
         const bool propertyTable = table == "DeviceProperty" || table == "PortProperty";
-        const std::string key = propertyTable ? "\"DeviceID\"" : "\"" + columns.text(row, 2) + "\"";
+        const std::string key =
+            propertyTable ? "\"DeviceID\"" : db::sqlIdentifier(columns.text(row, 2));
         const std::string property = propertyTable ? "\"Name\"" : "''";
-        sql += (sql.empty() ? "" : " UNION ALL ") + std::string("SELECT '") + table + "', '" +
-               columns.text(row, 1) + "', " + key + "::text, " + property + ", " + column +
-               " FROM \"" + table + "\" WHERE " + column + " ~ " + kNonAsciiPattern;
+        sql += (sql.empty() ? "" : " UNION ALL ") + std::string("SELECT ") +
+               db::sqlLiteral(table) + ", " + db::sqlLiteral(columns.text(row, 1)) + ", " + key +
+               "::text, " + property + ", " + column + " FROM " + db::sqlIdentifier(table) +
+               " WHERE " + column + " ~ " + kNonAsciiPattern;
     }
     if (sql.empty()) return true;
     db::ResultTable texts;
@@ -256,11 +260,12 @@ std::optional<std::vector<std::string>> findProblems(SourceReader& source,
 
 bool siteIsReadyForMigration(const std::string& sourceDatabase, db::DbConnection& target) {
     SourceReader source;
-    std::optional<std::vector<std::string>> findings;
-    if (source.open(sourceDatabase)) findings = findProblems(source, target);
-    if (!findings) writeLog(kIncompleteLine);
+    const auto findings =
+        source.open(sourceDatabase) ? findProblems(source, target) : std::nullopt;
     if (findings && findings->empty()) return true;
-    if (findings)
+    if (!findings)
+        writeLog(kIncompleteLine);
+    else
         for (const std::string& finding : *findings) writeLog(finding);
     writeLog(kNotStartedLine);
     return false;

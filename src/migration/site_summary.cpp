@@ -30,7 +30,14 @@ constexpr const char* kUnitsWith =
     "FROM \"Member\" WHERE \"Category\" = 9 AND \"Type\" NOT IN (15, 16, 21, 31, 32, 41) "
     "ORDER BY \"Host\", \"Port\", \"ID\") ";
 
-enum UnitColumn { kUnitType = 1, kUnitTypeName, kUnitCameras, kUnitAudio, kUnitIoBoxes };
+enum UnitColumn {
+    kUnitType = 1,
+    kUnitTypeName,
+    kUnitCameras,
+    kUnitAudio,
+    kUnitIoBoxes,
+    kUnitLocal,
+};
 
 const std::string kUnitsSql =
     std::string(kUnitsWith) +
@@ -38,7 +45,9 @@ const std::string kUnitsSql =
     "\"DeviceProperty\" WHERE \"DeviceID\" = \"Unit\".\"ID\" AND \"Name\" = 'Type Name'), ''), "
     "count(*) FILTER (WHERE \"Member\".\"Category\" = 9), "
     "count(*) FILTER (WHERE \"Member\".\"Category\" = 14), "
-    "count(*) FILTER (WHERE \"Member\".\"Category\" = 10) FROM \"Unit\" JOIN \"Member\" ON "
+    "count(*) FILTER (WHERE \"Member\".\"Category\" = 10), \"Unit\".\"ID\" IN (SELECT "
+    "\"DeviceID\" FROM \"DeviceProperty\" WHERE \"Name\" = 'Remote ID' AND \"Value\" = '0') "
+    "FROM \"Unit\" JOIN \"Member\" ON "
     "\"Member\".\"Host\" = \"Unit\".\"Host\" AND \"Member\".\"Port\" = \"Unit\".\"Port\" "
     "GROUP BY \"Unit\".\"ID\", \"Unit\".\"Type\" ORDER BY 1";
 
@@ -70,9 +79,12 @@ struct UnitCatalogues {
     const std::map<std::string, int> ioBoxCountByModel = catalogue::ioBoxCountByModel();
 };
 
-// The children one unit gets, by the rules the Device step applies.
+// The children one unit gets, by the rules the Device step applies: none when
+// the camera starting it is another server's, which ends up deleted.
 void addUnit(const db::ResultTable& units, int row, const UnitCatalogues& catalogues,
              MigrationSummary& summary) {
+    summary.cameras += textToInt(units.text(row, kUnitCameras));
+    if (units.text(row, kUnitLocal) != "t") return;
     int type = textToInt(units.text(row, kUnitType));
     std::string typeName = modelNameByDeviceType(type);
     if (type == kGenericCameraType || type == kLibraryDeviceType) {
@@ -81,7 +93,6 @@ void addUnit(const db::ResultTable& units, int row, const UnitCatalogues& catalo
         if (type == kGenericCameraType && !catalogues.genericModels.contains(typeName))
             type = kLibraryDeviceType;
     }
-    summary.cameras += textToInt(units.text(row, kUnitCameras));
     if (type == kEncoderUnitType) ++summary.encoders;
     summary.audioDevices += std::max(0, requiredAudioDevices(catalogues.audioCountByModel,
                                                              typeName, type) -

@@ -212,6 +212,16 @@ TEST(SiteCheckTest, TheCheckOnACleanGeneratedSiteSummarisesWhatTheMigrationThenD
     const std::string sql = test_support::generatedInstallation(60, 5);
     ASSERT_FALSE(sql.empty()) << "tools/generate_installation did not run";
     test_support::execSql(kSource, sql);
+    // Two cameras of another server, each starting a unit of its own: the
+    // migration creates nothing for them, and neither may the summary.
+    test_support::execSql(kSource, R"(
+        INSERT INTO "Device" VALUES (900001, 9, 55, false, 0), (900002, 9, 48, false, 0);
+        INSERT INTO "PortProperty" VALUES (900001, 'Server Name', '10.99.0.1'),
+            (900001, 'Server Port', '80'), (900002, 'Server Name', '10.99.0.2'),
+            (900002, 'Server Port', '80');
+        INSERT INTO "DeviceProperty" VALUES (900001, 'Remote ID', '7'),
+            (900001, 'Name', 'Branch cam'), (900002, 'Remote ID', '7'),
+            (900002, 'Name', 'Branch encoder');)");
     const SiteState before = siteState();
 
     ProgramRun run;
