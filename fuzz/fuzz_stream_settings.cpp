@@ -2,8 +2,8 @@
 // of text (see StreamSettingsInput), against the Migrator's catalogues.
 #include <memory>
 
-#include "app/migrator.hpp"
 #include "fuzz_target.hpp"
+#include "migration/migrator.hpp"
 
 namespace {
 std::unique_ptr<Migrator> gMigrator;

@@ -11,9 +11,9 @@
 #include <cstdlib>
 #include <optional>
 
-#include "app/migrator.hpp"
 #include "common/format.hpp"
 #include "migration/device_names.hpp"
+#include "migration/migrator.hpp"
 #include "migration/stream_settings.hpp"
 #include "migration/utf8_walk.hpp"
 

@@ -4,7 +4,7 @@
 // work on the migrated rows), and the first step normalises the source itself.
 #include "app/chain.hpp"
 
-#include "app/migrator.hpp"
+#include "migration/migrator.hpp"
 
 namespace {
 using M = Migrator;

@@ -6,9 +6,9 @@
 #include <optional>
 
 #include "app/chain.hpp"
-#include "app/migrator.hpp"
 #include "common/log.hpp"
 #include "db/statements.hpp"
+#include "migration/migrator.hpp"
 #include "migration/site_check.hpp"
 #include "platform/platform.hpp"
 

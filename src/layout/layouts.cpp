@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "app/migrator.hpp"
 #include "common/format.hpp"
 #include "common/log.hpp"
 #include "db/statements.hpp"
 #include "layout/layout_values.hpp"
 #include "layout/monitor_sequences.hpp"
+#include "migration/migrator.hpp"
 
 namespace {
 

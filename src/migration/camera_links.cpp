@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "app/migrator.hpp"
 #include "common/log.hpp"
+#include "migration/migrator.hpp"
 #include "migration/table_copy.hpp"
 
 namespace {

@@ -1,9 +1,10 @@
 // The Migrator's fixed catalogues: sequences, child-device counts, default
 // property rows, frame rates per model and the property-name sets. Every table
 // is written out as the newer release defines it; nothing here reads a database.
+#include "migration/catalogues.hpp"
+
 #include <optional>
 
-#include "app/migrator.hpp"
 #include "migration/stream_settings.hpp"
 
 std::string frameRateCatalogueKey(const std::string& model, const std::string& codec,

@@ -5,8 +5,8 @@
 #include <map>
 #include <string>
 
-#include "app/migrator.hpp"
 #include "common/log.hpp"
+#include "migration/migrator.hpp"
 
 namespace {
 

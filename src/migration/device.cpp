@@ -8,11 +8,11 @@
 #include <unordered_set>
 #include <vector>
 
-#include "app/migrator.hpp"
 #include "common/format.hpp"
 #include "common/log.hpp"
 #include "db/statements.hpp"
 #include "migration/device_types.hpp"
+#include "migration/migrator.hpp"
 
 namespace {
 

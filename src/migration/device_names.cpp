@@ -6,10 +6,10 @@
 #include <string_view>
 #include <vector>
 
-#include "app/migrator.hpp"
 #include "common/format.hpp"
 #include "common/log.hpp"
 #include "db/statements.hpp"
+#include "migration/migrator.hpp"
 #include "migration/utf8_walk.hpp"
 #include "platform/notice.hpp"
 

@@ -5,7 +5,7 @@
 
 #include <map>
 
-#include "app/migrator.hpp"
+#include "migration/migrator.hpp"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include <string_view>
 #include <vector>
 
-#include "app/migrator.hpp"
 #include "common/format.hpp"
 #include "common/log.hpp"
 #include "migration/device_types.hpp"
+#include "migration/migrator.hpp"
 #include "migration/property_filter.hpp"
 #include "migration/stream_settings.hpp"
 

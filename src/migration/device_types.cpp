@@ -7,7 +7,7 @@
 #include <map>
 #include <vector>
 
-#include "app/migrator.hpp"
+#include "migration/migrator.hpp"
 
 std::string modelNameByDeviceType(int typeCode) {
     // clang-format off

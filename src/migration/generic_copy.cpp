@@ -3,9 +3,9 @@
 // rows need no rewriting, with its ID sequence re-seated.
 #include <string>
 
-#include "app/migrator.hpp"
 #include "common/log.hpp"
 #include "db/statements.hpp"
+#include "migration/migrator.hpp"
 
 bool Migrator::selectAll(db::ResultTable& table, const std::string& tableName,
                          const std::string& orderColumn) {

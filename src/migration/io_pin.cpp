@@ -4,9 +4,9 @@
 // having written the channel devices (Type 48) with their 'Channel' property.
 #include <string>
 
-#include "app/migrator.hpp"
 #include "common/log.hpp"
 #include "db/statements.hpp"
+#include "migration/migrator.hpp"
 #include "migration/table_copy.hpp"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "app/migrator.hpp"
 #include "common/format.hpp"
+#include "migration/migrator.hpp"
 #include "migration/stream_settings.hpp"
 
 namespace {

@@ -3,7 +3,7 @@
 // Device step did not write are refused by foreign keys and left out.
 #include <string>
 
-#include "app/migrator.hpp"
+#include "migration/migrator.hpp"
 #include "migration/table_copy.hpp"
 
 namespace {

@@ -6,10 +6,10 @@
 #include <set>
 #include <string>
 
-#include "app/migrator.hpp"
 #include "common/format.hpp"
 #include "common/log.hpp"
 #include "db/statements.hpp"
+#include "migration/migrator.hpp"
 #include "migration/table_copy.hpp"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <set>
 #include <vector>
 
-#include "app/migrator.hpp"
+#include "migration/migrator.hpp"
 
 namespace {
 

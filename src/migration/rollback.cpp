@@ -1,9 +1,9 @@
 // Rollback of a failed run: the chain writes row by row without a transaction,
 // so undoing it means emptying the migrated tables (their dependents go with
 // them through CASCADE) and setting their ID sequences back to 1.
-#include "app/migrator.hpp"
 #include "common/log.hpp"
 #include "db/statements.hpp"
+#include "migration/migrator.hpp"
 
 namespace {
 // In this order; every other migrated table refers to one of these.

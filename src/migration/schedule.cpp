@@ -7,11 +7,11 @@
 #include <optional>
 #include <string>
 
-#include "app/migrator.hpp"
 #include "common/format.hpp"
 #include "common/log.hpp"
 #include "db/statements.hpp"
 #include "migration/device_types.hpp"
+#include "migration/migrator.hpp"
 #include "migration/stream_settings.hpp"
 #include "platform/local_time.hpp"
 

@@ -6,9 +6,9 @@
 #include <map>
 #include <set>
 
-#include "app/migrator.hpp"
 #include "common/format.hpp"
 #include "db/result_table.hpp"
+#include "migration/catalogues.hpp"
 #include "migration/device_names.hpp"
 #include "migration/device_types.hpp"
 #include "platform/codepage.hpp"

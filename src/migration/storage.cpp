@@ -3,10 +3,10 @@
 // setting derived from the source's cameras and storage locations.
 #include <string>
 
-#include "app/migrator.hpp"
 #include "common/format.hpp"
 #include "common/log.hpp"
 #include "db/statements.hpp"
+#include "migration/migrator.hpp"
 
 namespace {
 

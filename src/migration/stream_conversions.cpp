@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "app/migrator.hpp"
+#include "migration/migrator.hpp"
 #include "migration/stream_settings.hpp"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <functional>
 #include <string>
 
-#include "app/migrator.hpp"
 #include "db/result_table.hpp"
+#include "migration/migrator.hpp"
 
 namespace table_copy {
 

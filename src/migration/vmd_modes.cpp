@@ -3,9 +3,9 @@
 // properties from the MetaFilter and IoPin rows the earlier steps migrated.
 #include <string>
 
-#include "app/migrator.hpp"
 #include "common/log.hpp"
 #include "db/statements.hpp"
+#include "migration/migrator.hpp"
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/migrator.hpp"
+#include "migration/migrator.hpp"
 #include "properties.hpp"
 
 namespace {

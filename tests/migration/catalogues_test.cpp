@@ -7,8 +7,8 @@
 #include <functional>
 #include <optional>
 
-#include "app/migrator.hpp"
 #include "migration/device_types.hpp"
+#include "migration/migrator.hpp"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/migrator.hpp"
+#include "migration/migrator.hpp"
 #include "migration/stream_settings.hpp"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/migrator.hpp"
+#include "migration/migrator.hpp"
 
 namespace {
 

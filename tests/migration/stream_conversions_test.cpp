@@ -6,7 +6,7 @@
 #include <cctype>
 #include <climits>
 
-#include "app/migrator.hpp"
+#include "migration/migrator.hpp"
 #include "migration/stream_settings.hpp"
 
 namespace {

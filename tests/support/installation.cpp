@@ -4,8 +4,8 @@
 #include <set>
 #include <sstream>
 
-#include "app/migrator.hpp"
 #include "db/statements.hpp"
+#include "migration/catalogues.hpp"
 #include "support/test_db.hpp"
 
 namespace test_support {

@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/migrator.hpp"
+#include "migration/migrator.hpp"
 #include "support/log_capture.hpp"
 
 namespace test_support {

@@ -1,5 +1,5 @@
 // The Migrator's lifecycle: built once per run, destroyed on every path after it.
-#include "app/migrator.hpp"
+#include "migration/migrator.hpp"
 
 #include "common/log.hpp"
 

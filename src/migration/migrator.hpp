@@ -1,6 +1,7 @@
-// Migrator: the one object of a run. It owns the two connections, the fixed
-// catalogues the table steps consult, the values one step computes for later
-// ones, and every step of the migration as an operation returning success.
+// Migrator: the one object of a run and the migration engine's interface. It
+// owns the two connections, the fixed catalogues the table steps consult, the
+// values one step computes for later ones, and every step of the migration as
+// an operation returning success. The application (src/app) drives it.
 #pragma once
 
 #include <map>
@@ -8,36 +9,11 @@
 #include <optional>
 #include <set>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "db/db_connection.hpp"
 #include "db/result_table.hpp"
-
-// An ordered list of (property name, default value) rows.
-using PropertyDefaults = std::vector<std::pair<std::string, std::string>>;
-
-// The constant catalogues, built once per Migrator (catalogues.cpp).
-namespace catalogue {
-std::map<std::string, std::string> sequenceByTable();
-std::map<std::string, int> audioCountByModel();
-std::map<std::string, int> ioBoxCountByModel();
-PropertyDefaults encoderPropertyDefaults();
-PropertyDefaults commonPropertyDefaults();
-PropertyDefaults ioBoxPropertyDefaults();
-PropertyDefaults vmdPropertyDefaultsA();
-PropertyDefaults vmdPropertyDefaultsB();
-PropertyDefaults vmdPropertyDefaultsC();
-PropertyDefaults vmdPropertyDefaultsD();
-PropertyDefaults audioPropertyDefaults();
-std::map<std::string, std::vector<int>> frameRatesByModelCodecStandard();
-std::set<std::string> genericCameraModels();
-std::set<std::string> deviceLevelPropertyNames();
-std::set<std::string> cameraPropertyNames();
-std::set<std::string> metaDataPropertyNames();
-std::set<std::string> secondaryStreamPropertyNamesA();
-std::set<std::string> secondaryStreamPropertyNamesB();
-}  // namespace catalogue
+#include "migration/catalogues.hpp"
 
 class Migrator {
 public:
@@ -106,8 +82,7 @@ public:
     // (its own when it has none); no value when a statement failed (logged).
     std::optional<int> lastIndexOrderAtServer(const std::string& deviceId);
     bool createDevice(const std::string& typeCode, int indexOrder, const std::string& category,
-                      const std::string& typeName, const std::string& parentId,
-                      std::string& newId);
+                      const std::string& typeName, const std::string& parentId, std::string& newId);
     bool createDeviceProperties(const char* channel, const std::string& templateDeviceId,
                                 const std::string& newDeviceId, int category);
     bool copyPortProperties(const std::string& sourceDeviceId, const std::string& newDeviceId);
