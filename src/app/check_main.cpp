@@ -1,26 +1,64 @@
 // migrator-check: the site check on its own, for the days before the upgrade
-// window. No arguments; it reads the same fixed databases as migrator, prints
-// every finding or, for a site that can be migrated, what the migration would
-// take, and changes nothing. Exit 0 when the site can be migrated, else 1.
+// window. Without arguments it reads the same fixed databases as migrator,
+// prints every finding or, for a site that can be migrated, what the migration
+// would take, and changes nothing. Exit 0 when the site can be migrated, 1 when
+// it cannot or could not be read, 2 for arguments it does not know.
+#include <algorithm>
+#include <cstdio>
+
+#include "app/options.hpp"
 #include "common/log.hpp"
 #include "migration/site_check.hpp"
 #include "migration/site_summary.hpp"
 
-int main() {
-    site_check::SourceReader source;
-    db::DbConnection target;
-    if (!source.open("lumencourtvault") || !target.connect("recordserver", {.logSuccess = false}))
-        return 1;
+namespace {
 
-    const auto findings = site_check::findProblems(source, target);
+constexpr const char* kSourceDatabase = "lumencourtvault";
+constexpr const char* kTargetDatabase = "recordserver";
+constexpr const char* kClientDatabase = "newlcv";
+
+// Days before the window the newer release is often not installed yet; the
+// operator learns which of its databases were not there to be checked.
+void reportMissingDatabases(const std::vector<std::string>& missing) {
+    if (missing.size() == 1)
+        writeLog("The database " + missing[0] + " does not exist yet: its checks were skipped.");
+    else if (missing.size() == 2)
+        writeLog("The databases " + missing[0] + " and " + missing[1] +
+                 " do not exist yet: their checks were skipped.");
+}
+
+bool contains(const std::vector<std::string>& names, const std::string& name) {
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+int checkSite() {
+    site_check::SourceReader source;
+    if (!source.open(kSourceDatabase))
+        return 1;
+    const auto missing =
+        site_check::missingDatabases(source.connection(), {kTargetDatabase, kClientDatabase});
+    if (!missing) {
+        writeLog(site_check::kIncompleteLine);
+        return 1;
+    }
+    db::DbConnection target;
+    const bool targetExists = !contains(*missing, kTargetDatabase);
+    if (targetExists && !target.connect(kTargetDatabase, {.logSuccess = false}))
+        return 1;
+    reportMissingDatabases(*missing);
+
+    auto findings = site_check::findSourceProblems(source);
+    if (findings && targetExists && !site_check::findTargetProblems(target, *findings))
+        findings.reset();
     if (!findings) {
         writeLog(site_check::kIncompleteLine);
         return 1;
     }
     if (!findings->empty()) {
         for (const std::string& finding : *findings) writeLog(finding);
-        writeLog("The site cannot be migrated as it stands: resolve the findings above and run "
-                 "migrator-check again.");
+        writeLog(
+            "The site cannot be migrated as it stands: resolve the findings above and run "
+            "migrator-check again.");
         return 1;
     }
     const auto summary = site_check::summarizeMigration(source.connection());
@@ -30,4 +68,17 @@ int main() {
     }
     for (const std::string& line : site_check::summaryLines(*summary)) writeLog(line);
     return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> arguments(argv + 1, argv + argc);
+    if (const auto answered = answerInformationOption(arguments, "migrator-check", kCheckUsage))
+        return *answered;
+    if (!arguments.empty()) {
+        std::fputs(kCheckUsage, stderr);
+        return 2;
+    }
+    return checkSite();
 }

@@ -1,7 +1,11 @@
 // migrator <mode> <basePath>: moves the older release's configuration into the
 // newer release's databases. Only this entry turns outcomes into exit codes.
+#include "app/options.hpp"
 #include "app/run.hpp"
 
 int main(int argc, char** argv) {
-    return runMigration(std::vector<std::string>(argv + 1, argv + argc));
+    const std::vector<std::string> arguments(argv + 1, argv + argc);
+    if (const auto answered = answerInformationOption(arguments, "migrator", kMigratorUsage))
+        return *answered;
+    return runMigration(arguments);
 }

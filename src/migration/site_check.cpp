@@ -248,14 +248,37 @@ bool SourceReader::open(const std::string& sourceDatabase) {
     return connection_.connect(sourceDatabase, {.clientEncoding = "SQL_ASCII", .logSuccess = false});
 }
 
-std::optional<std::vector<std::string>> findProblems(SourceReader& source,
-                                                     db::DbConnection& target) {
+std::optional<std::vector<std::string>> findSourceProblems(SourceReader& source) {
     std::vector<std::string> findings;
     if (!findDuplicateProperties(source.connection(), findings) ||
         !findBarioNetBoxesAtCameras(source.connection(), findings) ||
-        !findInvalidTexts(source.connection(), findings) || !findEarlierMigration(target, findings))
+        !findInvalidTexts(source.connection(), findings))
         return std::nullopt;
     return findings;
+}
+
+bool findTargetProblems(db::DbConnection& target, std::vector<std::string>& findings) {
+    return findEarlierMigration(target, findings);
+}
+
+std::optional<std::vector<std::string>> findProblems(SourceReader& source,
+                                                     db::DbConnection& target) {
+    auto findings = findSourceProblems(source);
+    if (!findings || !findTargetProblems(target, *findings)) return std::nullopt;
+    return findings;
+}
+
+std::optional<std::vector<std::string>> missingDatabases(db::DbConnection& connection,
+                                                         const std::vector<std::string>& databases) {
+    std::vector<std::string> missing;
+    for (const std::string& name : databases) {
+        db::ResultTable found;
+        if (!connection.execParams("SELECT 1 FROM pg_database WHERE datname = $1", {name.c_str()},
+                                   &found))
+            return std::nullopt;
+        if (found.rowCount() == 0) missing.push_back(name);
+    }
+    return missing;
 }
 
 bool siteIsReadyForMigration(const std::string& sourceDatabase, db::DbConnection& target) {

@@ -38,6 +38,16 @@ private:
 // (the connection layer has logged why).
 std::optional<std::vector<std::string>> findProblems(SourceReader& source,
                                                      db::DbConnection& target);
+// The same in two halves: the source's findings, and the target's appended to
+// them, for a check that may find the newer release not yet installed.
+std::optional<std::vector<std::string>> findSourceProblems(SourceReader& source);
+bool findTargetProblems(db::DbConnection& target, std::vector<std::string>& findings);
+
+// Those of `databases` the server does not hold, in the order given; nothing
+// when the query failed. Asked on any connection: the list of databases is
+// the server's, not one database's.
+std::optional<std::vector<std::string>> missingDatabases(db::DbConnection& connection,
+                                                         const std::vector<std::string>& databases);
 
 // The check as the migration runs it: opens its reader on `sourceDatabase`,
 // logs every finding and then kNotStartedLine. True (and nothing logged) when
