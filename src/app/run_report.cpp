@@ -193,14 +193,16 @@ std::string RunReport::leftOutLines() const {
         if (!row.value.empty())
             entry.second.insert(row.value);
     }
-    std::string out = "Rows left out\n";
-    out += formatText("%-32s  %-16s  %7s  %s\n", "Table", "Key", "Rows", "DeviceIDs");
+    std::string out =
+        "Rows left out (per table: the key the server named and the IDs missing there; "
+        "CameraID and DeviceID are devices)\n";
+    out += formatText("%-32s  %-24s  %7s  %s\n", "Table", "Key", "Rows", "MissingIDs");
     if (byTable.empty())
         return out + "none\n";
     for (const auto& [table, entry] : byTable) {
         std::string ids;
         for (const std::string& id : entry.second) ids += (ids.empty() ? "" : ",") + id;
-        out += formatText("%-32s  %-16s  %7lld  %s\n", table.first.c_str(), table.second.c_str(),
+        out += formatText("%-32s  %-24s  %7lld  %s\n", table.first.c_str(), table.second.c_str(),
                           entry.first, ids.c_str());
     }
     return out;
