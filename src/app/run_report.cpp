@@ -162,8 +162,8 @@ std::string RunReport::outcomeLines() const {
 
 std::string RunReport::stepLines() const {
     std::string out =
-        "Steps (rows as the server reported them; LeftOut: refused for a missing "
-        "device or row they refer to)\n";
+        "Steps (rows as the server reported them; LeftOut counts the rows refused because the "
+        "device or row they refer to is missing)\n";
     out += formatText("%-5s  %-6s  %-32s  %9s  %9s  %9s  %7s  %9s  %s\n", "Step", "Result", "Table",
                       "Inserted", "Updated", "Deleted", "LeftOut", "Seconds", "Name");
     if (steps_.empty())
@@ -194,8 +194,8 @@ std::string RunReport::leftOutLines() const {
             entry.second.insert(row.value);
     }
     std::string out =
-        "Rows left out (per table: the key the server named and the IDs missing there; "
-        "CameraID and DeviceID are devices)\n";
+        "Rows left out, per table, with the key the server named and the IDs missing there "
+        "(CameraID and DeviceID are devices)\n";
     out += formatText("%-32s  %-24s  %7s  %s\n", "Table", "Key", "Rows", "MissingIDs");
     if (byTable.empty())
         return out + "none\n";
