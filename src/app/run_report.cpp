@@ -72,11 +72,10 @@ RunReport::~RunReport() {
         ended_ = platform::localNow();
         seconds_ = secondsSince(startedAt_);
     }
+    // A file that did not open takes nothing and fails to close: one check covers all.
     std::ofstream file(path_, std::ios::binary | std::ios::trunc);
-    if (file)
-        file << text();
-    if (file)
-        file.close();
+    file << text();
+    file.close();
     if (!file)
         std::fprintf(stderr, "The run's report could not be written to %s: %s\n", path_.c_str(),
                      std::strerror(errno));
@@ -141,11 +140,12 @@ std::string RunReport::outcomeLines() const {
             return field("Outcome",
                          "refused by the site check: nothing was changed in any database");
         case Kind::serverMigrationFailed: {
-            std::string where = "the server migration's writes could not be made durable";
+            // Every step done, the failure was the commit that makes them durable.
+            std::string failure = "failed: the server migration's writes could not be made durable";
             if (!steps_.empty() && !steps_.back().succeeded)
-                where =
-                    "step " + steps_.back().label.number + " (" + steps_.back().label.name + ")";
-            return field("Outcome", "failed at " + where) +
+                failure = "failed at step " + steps_.back().label.number + " (" +
+                          steps_.back().label.name + ")";
+            return field("Outcome", failure) +
                    field("Rollback", outcome_->undone
                                          ? "the target was emptied again"
                                          : "the target could not be emptied: restore or empty "

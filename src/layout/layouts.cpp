@@ -213,6 +213,8 @@ bool Migrator::migrateLayouts(bool serverMode) {
     db::ResultTable layouts;
     if (!selectAll(layouts, "Layout", "Name")) return false;
     LayoutMigration migration(*this, serverMode);
+    layoutsMigrated = 0;
+    layoutsLeftOut = 0;
     const int considered = std::min(layouts.rowCount(), kMaxSourceLayouts);
     for (int row = 0; row < considered; ++row) {
         printProgress();

@@ -56,8 +56,8 @@ public:
     // Per device: whether the secondary stream settings are the ones in use.
     bool useSecondaryStream = false;
     // What the run did that no table tells afterwards, for the run's report:
-    // cameras the name adjustment renamed, layouts written and layouts left
-    // out past the first 100.
+    // cameras the last name adjustment renamed, layouts the last layout
+    // migration wrote and left out past the first 100.
     int renamedCameras = 0;
     int layoutsMigrated = 0;
     int layoutsLeftOut = 0;

@@ -107,6 +107,10 @@ protected:
 };
 
 TEST_F(GeneratedSiteReportTest, NumbersMatchTheDatabasesAndTheLog) {
+    // One local camera made one of another server: the run writes it and marks it deleted.
+    execSql(kSource, R"(UPDATE "DeviceProperty" SET "Value" = '7' WHERE "Name" = 'Remote ID'
+        AND "DeviceID" = (SELECT min("ID") FROM "Device" WHERE "Category" = 9 AND NOT "Deleted"
+                          AND "Type" NOT IN (15, 21, 26, 48)))");
     const long long targetBefore = allRows(kTarget);
     const long long clientBefore = allRows(kClient);
     const std::string sourceMaxId = queryValue(kSource, R"(SELECT max("ID") FROM "Device")");
@@ -206,6 +210,7 @@ TEST_F(GeneratedSiteReportTest, NumbersMatchTheDatabasesAndTheLog) {
     for (const auto& [what, expected] : devices) EXPECT_EQ(report.number(what), expected) << what;
     EXPECT_GT(report.number("Encoder units created") + report.number("IO boxes created"), 0);
     EXPECT_GT(renamed, 0);
+    EXPECT_GT(report.number("Devices of another server (deleted)"), 0);
 }
 
 TEST_F(GeneratedSiteReportTest, AnUnwritableReportFolderChangesNothingElse) {
