@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The demo: builds the migrator, starts a private throwaway server, fills the
 # older release's database with a small generated installation, migrates it in
-# server mode and prints what arrived. Relies on scripts/deps.sh,
-# scripts/test-server.sh and tools/generate_installation.
+# server mode and prints what arrived and the run's report. Relies on
+# scripts/deps.sh, scripts/test-server.sh and tools/generate_installation.
 #
 #   scripts/demo.sh                  40 cameras, seed 1, port 54331 (the next free one if taken)
 #   DEMO_CAMERAS=200 DEMO_SEED=7 MIGRATOR_PGPORT=54340 scripts/demo.sh
@@ -80,8 +80,13 @@ if [ -f "$log" ] && grep -q 'Illegal Camera names are found and changed as follo
 else
     echo "  none"
 fi
+report=$work/Log/detail/DB_Migration_Report.txt
+echo
+echo "== The run's report ($report)"
+cat "$report" 2>/dev/null || echo "  none was written"
 echo
 echo "Exit code: $status"
 echo "Log:       $log"
+echo "Report:    $report"
 echo "Console:   $work/console.txt"
 exit "$status"

@@ -6,14 +6,17 @@
 #include <string>
 
 class Migrator;
+class RunReport;
 
 struct ChainStep {
     int number;
     const char* name;
+    const char* table;
     bool (*run)(Migrator& migrator, const std::string& storagePath);
 };
 
 std::span<const ChainStep> serverChain();
 
-// Runs every step in order; false at the first step that fails.
-bool runServerChain(Migrator& migrator, const std::string& storagePath);
+// Runs every step in order, each recorded in `report`; false at the first
+// step that fails.
+bool runServerChain(Migrator& migrator, const std::string& storagePath, RunReport& report);

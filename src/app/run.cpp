@@ -1,11 +1,12 @@
 // The run, top to bottom as the operator's checklist: arguments, log, dump
 // file, connections, the server chain (server mode), the layouts, each made
-// durable before it counts, exit code.
+// durable before it counts, exit code and the run's report.
 #include "app/run.hpp"
 
 #include <optional>
 
 #include "app/chain.hpp"
+#include "app/run_report.hpp"
 #include "common/log.hpp"
 #include "db/statements.hpp"
 #include "migration/migrator.hpp"
@@ -16,6 +17,13 @@ namespace {
 // The log's base folder is the second argument without this many characters.
 constexpr size_t kCutFromBasePath = 11;
 constexpr const char* kDumpFile = "LCVDBDump.dat";
+constexpr const char* kReportFile = "DB_Migration_Report.txt";
+
+// The report goes beside the log, in <base>/Log/detail.
+std::string besideLog(const std::string& fileName) {
+    const std::string& log = logPath();
+    return log.substr(0, log.rfind(platform::kPathSeparator) + 1) + fileName;
+}
 
 // The run commits without waiting for the disk (DbConnection::connect). Before
 // an exit code speaks for what it wrote, the database it wrote to gets one
@@ -54,33 +62,42 @@ int runMigration(const std::vector<std::string>& arguments) {
         return 1;
     }
     prepareLogPath(*baseFolder);
+    const bool serverMode = mode != "Client";
+    // Written when the run ends, whichever return ends it: declared before the
+    // Migrator, it outlives the Migrator's finish banner.
+    RunReport report(besideLog(kReportFile), serverMode);
+    using Kind = RunOutcome::Kind;
 
     if (!platform::pathExists(kDumpFile)) {
         writeLog("No DB dump file exists. Migration tool will exit.", nullptr, 0);
-        return 0;
+        return report.end({Kind::noDumpFile});
     }
-    const bool serverMode = mode != "Client";
 
     // From here on every return destroys the Migrator, which logs the finish
     // banner and closes both connections.
     Migrator migrator;
+    report.watch(migrator);
     if (!migrator.source->connect("lumencourtvault") || !migrator.target->connect("recordserver"))
-        return 1;
+        return report.end({Kind::connectionFailed});
     // Read-only: a site the chain cannot migrate is refused before anything changes.
     if (serverMode && !site_check::siteIsReadyForMigration("lumencourtvault", *migrator.target))
-        return 1;
+        return report.end({Kind::refusedByCheck});
 
     // A part counts as done only once it is on disk; what a failed part left
     // behind is undone, and the undoing made durable in turn.
-    if (serverMode && !(runServerChain(migrator, basePath) && makeServerWritesDurable(migrator))) {
-        migrator.rollbackTarget();
+    if (serverMode &&
+        !(runServerChain(migrator, basePath, report) && makeServerWritesDurable(migrator))) {
+        const bool emptied = migrator.rollbackTarget();
         makeServerWritesDurable(migrator);
-        return 1;
+        return report.end({Kind::serverMigrationFailed, emptied});
     }
-    if (!(migrator.migrateLayouts(serverMode) && makeClientWritesDurable(migrator))) {
-        migrator.cleanupLayouts();
+    // Counted before the layouts point the target connection at the client database.
+    if (serverMode) report.countDevices(migrator);
+    if (!(report.recordStep(kLayoutStep, [&] { return migrator.migrateLayouts(serverMode); }) &&
+          makeClientWritesDurable(migrator))) {
+        const bool removed = migrator.cleanupLayouts();
         makeClientWritesDurable(migrator);
-        return 1;
+        return report.end({Kind::layoutsFailed, removed});
     }
-    return 0;
+    return report.end({Kind::finished});
 }

@@ -85,6 +85,7 @@ bool DbConnection::handleResult(PGresult* raw, ResultTable* table) {
         return false;
     }
     PgResultPtr result(raw);
+    if (tally_) tally_->count(result.get());
     switch (PQresultStatus(result.get())) {
         case PGRES_COMMAND_OK:
             return true;

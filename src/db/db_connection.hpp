@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "db/result_table.hpp"
+#include "db/write_tally.hpp"
 
 typedef struct pg_conn PGconn;
 
@@ -75,6 +76,10 @@ public:
     // Connected once, but the server no longer answers on this connection.
     bool lost() const;
 
+    // Every result from now on is counted in `tally` (null: none), whichever
+    // database the object connects to later; the tally must outlive it.
+    void setWriteTally(WriteTally* tally) { tally_ = tally; }
+
 private:
     bool handleResult(PGresult* raw, ResultTable* table);
     bool usable() const { return connected_ && !lost(); }
@@ -83,6 +88,7 @@ private:
     bool connected_ = false;
     // The database of the last connect, opened again by runCleanup.
     std::string databaseName_;
+    WriteTally* tally_ = nullptr;
 };
 
 }  // namespace db

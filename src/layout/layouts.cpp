@@ -213,11 +213,14 @@ bool Migrator::migrateLayouts(bool serverMode) {
     db::ResultTable layouts;
     if (!selectAll(layouts, "Layout", "Name")) return false;
     LayoutMigration migration(*this, serverMode);
+    layoutsMigrated = 0;
+    layoutsLeftOut = 0;
     const int considered = std::min(layouts.rowCount(), kMaxSourceLayouts);
     for (int row = 0; row < considered; ++row) {
         printProgress();
         if (isTrue(layouts, row, kLayoutSkippedColumn)) continue;
         if (!migration.migrateLayout(layouts, row)) return false;
+        ++layoutsMigrated;
     }
     if (considered > 0) endProgressLine();
     // The newer client takes no more layouts; the ones past the limit that
@@ -225,13 +228,15 @@ bool Migrator::migrateLayouts(bool serverMode) {
     const std::string leftOut =
         formatText("Layout past the first %d not migrated, Name: ", kMaxSourceLayouts);
     for (int row = considered; row < layouts.rowCount(); ++row)
-        if (!isTrue(layouts, row, kLayoutSkippedColumn))
+        if (!isTrue(layouts, row, kLayoutSkippedColumn)) {
             writeLog(leftOut.c_str(), layouts.getValue(row, kLayoutNameColumn), 0);
+            ++layoutsLeftOut;
+        }
     writeLog("Finished migrating table: Layout", nullptr, 0);
     return true;
 }
 
-void Migrator::cleanupLayouts() {
+bool Migrator::cleanupLayouts() {
     // Every statement is tried: after a failure the rest still clears what it can.
     const bool reached = target->runCleanup([this] {
         target->exec("DELETE FROM \"CDB_T_Layout\" WHERE \"ID\" >= '1000';");
@@ -246,4 +251,5 @@ void Migrator::cleanupLayouts() {
                      " or delete its layouts from ID 1000 on before running the migration again.",
                  1);
     }
+    return reached;
 }

@@ -78,20 +78,21 @@ const char* const kOwnIndexOrderSql = "SELECT \"IndexOrder\" FROM \"Device\" WHE
 const char* const kDevicesWithPropertiesSql =
     "SELECT DISTINCT \"DeviceID\" FROM \"DeviceProperty\";";
 
-const char* const kKh29RepairSql =
+// Run on the target once every unit is in: the HVX-KH29 family's own type
+// code, property rows left without a device, and devices left without
+// properties. One statement each, so that the server's count of the rows each
+// one changed reaches the run's report.
+const char* const kFinishInventorySql[] = {
     "UPDATE \"DeviceProperty\" SET \"Value\" = 'HVX-KH29' WHERE \"Name\" = 'Type' AND "
     "\"DeviceID\" IN (SELECT \"DeviceID\" FROM \"DeviceProperty\" WHERE \"Name\" = 'Type Name' "
-    "AND \"Value\" LIKE 'HVX-KH29%'); UPDATE \"Device\" SET \"Type\" = '63' WHERE "
-    "\"TypeName\" LIKE 'HVX-KH29%';";
-
-const char* const kRemoveOrphanedPropertiesSql =
+    "AND \"Value\" LIKE 'HVX-KH29%');",
+    "UPDATE \"Device\" SET \"Type\" = '63' WHERE \"TypeName\" LIKE 'HVX-KH29%';",
     "DELETE FROM \"DeviceProperty\" WHERE \"DeviceID\" < 2000000000 AND \"DeviceID\" NOT IN "
-    "(SELECT \"ID\" FROM \"Device\"); DELETE FROM \"PortProperty\" WHERE \"DeviceID\" NOT IN "
-    "(SELECT \"ID\" FROM \"Device\");";
-
-const char* const kMarkDeletedSql =
+    "(SELECT \"ID\" FROM \"Device\");",
+    "DELETE FROM \"PortProperty\" WHERE \"DeviceID\" NOT IN (SELECT \"ID\" FROM \"Device\");",
     "UPDATE \"Device\" SET \"Deleted\" = TRUE WHERE \"ID\" IN (SELECT \"ID\" FROM \"Device\" "
-    "EXCEPT SELECT \"DeviceID\" FROM \"DeviceProperty\")";
+    "EXCEPT SELECT \"DeviceID\" FROM \"DeviceProperty\")",
+};
 
 // One physical unit while it is written: the source camera that starts it and
 // what its walk has found so far.
@@ -266,12 +267,10 @@ bool writeUnit(Migrator& migrator, const db::ResultTable& devices, int row,
     return createAudioChildren(migrator, unit) && createIoBoxChildren(migrator, unit);
 }
 
-// Run on the target once every unit is in: the HVX-KH29 family's own type
-// code, property rows left without a device, and devices left without properties.
 bool finishDeviceInventory(Migrator& migrator) {
-    return migrator.target->exec(kKh29RepairSql) &&
-           migrator.target->exec(kRemoveOrphanedPropertiesSql) &&
-           migrator.target->exec(kMarkDeletedSql);
+    for (const char* sql : kFinishInventorySql)
+        if (!migrator.target->exec(sql)) return false;
+    return true;
 }
 
 }  // namespace

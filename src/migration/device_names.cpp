@@ -140,6 +140,7 @@ bool Migrator::adjustDeviceNames() {
             return false;
     }
 
+    renamedCameras = static_cast<int>(changeList.size());
     if (!changeList.empty()) {
         writeLog("Illegal Camera names are found and changed as following:");
         for (const std::string& entry : changeList) writeLog("\t" + entry);

@@ -55,6 +55,12 @@ public:
     std::unique_ptr<db::DbConnection> target = std::make_unique<db::DbConnection>();
     // Per device: whether the secondary stream settings are the ones in use.
     bool useSecondaryStream = false;
+    // What the run did that no table tells afterwards, for the run's report:
+    // cameras the last name adjustment renamed, layouts the last layout
+    // migration wrote and left out past the first 100.
+    int renamedCameras = 0;
+    int layoutsMigrated = 0;
+    int layoutsLeftOut = 0;
 
     // ---- Generic copy (generic_copy.cpp) ----
     bool selectAll(db::ResultTable& table, const std::string& tableName,
@@ -71,7 +77,8 @@ public:
                         const std::string& sequenceName, bool finishLineWhenEmpty = true);
 
     // ---- Rollback (rollback.cpp) ----
-    void rollbackTarget();
+    // False when the target could not be reached to be emptied (logged).
+    bool rollbackTarget();
 
     // ---- Device inventory (device.cpp, device_properties.cpp) ----
     bool migratePortProperty();
@@ -124,5 +131,6 @@ public:
     // The client database the layouts are written to; tests point it elsewhere.
     std::string clientDatabaseName = "newlcv";
     bool migrateLayouts(bool serverMode);
-    void cleanupLayouts();
+    // False when the client database could not be reached (logged).
+    bool cleanupLayouts();
 };

@@ -14,7 +14,7 @@ constexpr const char* kTruncatedTables[] = {
 };
 }  // namespace
 
-void Migrator::rollbackTarget() {
+bool Migrator::rollbackTarget() {
     // Every statement is attempted whatever the previous ones gave; failures
     // are logged where they happen.
     const bool reached = target->runCleanup([this] {
@@ -31,4 +31,5 @@ void Migrator::rollbackTarget() {
                      name + " before running the migration again.",
                  1);
     }
+    return reached;
 }

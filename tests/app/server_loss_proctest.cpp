@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 
@@ -110,6 +112,16 @@ TEST(ServerLossTest, AServerStoppedMidRunEndsTheProgramWithExitOneAndALogLine) {
     // chain and the rollback's first, when the target had not met it before.
     EXPECT_LE(starting("Failed to Execute SQL: "), 3) << log;
     EXPECT_TRUE(log.ends_with("----------Finished migrating DB data----------\r\n\n"));
+    // The run's report says so too, and does not call the target emptied.
+    std::ifstream reportFile(run.dir() + "/Log/detail/DB_Migration_Report.txt");
+    const std::string report((std::istreambuf_iterator<char>(reportFile)),
+                             std::istreambuf_iterator<char>());
+    EXPECT_NE(report.find("\nExit code:  1\nOutcome:    failed at step "), std::string::npos)
+        << report;
+    EXPECT_NE(report.find("\nRollback:   the target could not be emptied: restore or empty it "
+                          "before running the migration again\n"),
+              std::string::npos)
+        << report;
     std::printf("server stopped %.1f s into the run\n",
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
 }

@@ -110,6 +110,8 @@ TEST_F(LayoutMigrationTest, LayoutsPastTheFirstHundredAreNamedInTheLog) {
     ASSERT_TRUE(migrator->migrateLayouts(false));
     EXPECT_EQ(cliRows("SELECT count(*) FROM \"CDB_T_Layout\""), (Rows{{"100"}}));
     EXPECT_EQ(log->count(leftOut), 0);
+    EXPECT_EQ(migrator->layoutsMigrated, 100);
+    EXPECT_EQ(migrator->layoutsLeftOut, 0);
 
     // Three more, one of them deleted (it would not have gone anyway), and
     // one sorting before the rest so that it pushes "Room 099" out.
@@ -126,6 +128,8 @@ TEST_F(LayoutMigrationTest, LayoutsPastTheFirstHundredAreNamedInTheLog) {
     EXPECT_EQ(std::vector<std::string>(tail.base(), messages.end()),
               (std::vector<std::string>{leftOut + "Room 099", leftOut + "Room 100",
                                         "Finished migrating table: Layout"}));
+    EXPECT_EQ(migrator->layoutsMigrated, 100);
+    EXPECT_EQ(migrator->layoutsLeftOut, 2);
 }
 
 TEST_F(LayoutMigrationTest, FramesThenImagesGetThePredictedItemIdsAndScaledGeometry) {

@@ -118,6 +118,7 @@ TEST_F(AdjustDeviceNamesTest, RenamesCamerasChannelParentsAndDependents) {
                                                  "\tGate/West -> " + gate,
                                                  "\tYard* -> " + yard}));
     EXPECT_EQ(lines[5], "Finished adjusting Device Names");
+    EXPECT_EQ(migrator->renamedCameras, 3);
     const std::string shown = notice();
     EXPECT_NE(shown.find("Database Migration"), std::string::npos);
     EXPECT_NE(shown.find("Some camera names are changed. Check DB_Migration_Log.txt"),
