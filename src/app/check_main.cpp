@@ -2,9 +2,11 @@
 // window. No arguments; it reads the same fixed databases as migrator, prints
 // every finding or, for a site that can be migrated, what the migration would
 // take, and changes nothing. Exit 0 when the site can be migrated, else 1.
+// A migration left unfinished by an interrupted run is named, not refused.
 #include "common/log.hpp"
 #include "migration/site_check.hpp"
 #include "migration/site_summary.hpp"
+#include "migration/unfinished_run.hpp"
 
 int main() {
     site_check::SourceReader source;
@@ -17,6 +19,9 @@ int main() {
         writeLog(site_check::kIncompleteLine);
         return 1;
     }
+    if (unfinished_run::isRecorded(target, "recordserver").value_or(false))
+        writeLog("Target check: recordserver holds an unfinished migration of an interrupted run: "
+                 "running migrator again will undo it first.");
     if (!findings->empty()) {
         for (const std::string& finding : *findings) writeLog(finding);
         writeLog("The site cannot be migrated as it stands: resolve the findings above and run "

@@ -1,6 +1,8 @@
 // The run, top to bottom as the operator's checklist: arguments, log, dump
 // file, connections, the server chain (server mode), the layouts, each made
-// durable before it counts, exit code.
+// durable before it counts, exit code. A server migration is recorded as
+// unfinished on the target database until its last part is durable, so a
+// run that could not undo itself is undone by the next one.
 #include "app/run.hpp"
 
 #include <optional>
@@ -10,12 +12,15 @@
 #include "db/statements.hpp"
 #include "migration/migrator.hpp"
 #include "migration/site_check.hpp"
+#include "migration/unfinished_run.hpp"
 #include "platform/platform.hpp"
+#include "platform/signals.hpp"
 
 namespace {
 // The log's base folder is the second argument without this many characters.
 constexpr size_t kCutFromBasePath = 11;
 constexpr const char* kDumpFile = "LCVDBDump.dat";
+constexpr const char* kTargetDatabase = "recordserver";
 
 // The run commits without waiting for the disk (DbConnection::connect). Before
 // an exit code speaks for what it wrote, the database it wrote to gets one
@@ -33,6 +38,49 @@ bool makeServerWritesDurable(Migrator& migrator) {
 // target connection points since the layouts began.
 bool makeClientWritesDurable(Migrator& migrator) {
     return db::commitDurably(*migrator.target, "Layout_ID_seq");
+}
+
+// The end of a run that leaves no migration behind unfinished: the layouts of
+// a whole run, or the rollback of a failed one. What it wrote is made durable
+// in the same commit that clears the unfinished-run record.
+bool finishDurably(Migrator& migrator, const std::string& sequenceName) {
+    const platform::StopHold nothingLeftToStop;
+    return unfinished_run::clearDurably(*migrator.target, kTargetDatabase, sequenceName);
+}
+
+// Before the undoing of a failed or stopped part: a stop signal is named once.
+void reportStopSignal() {
+    if (const int signalNumber = platform::receivedStopSignal())
+        writeLog("The migration was interrupted by " + platform::signalName(signalNumber) +
+                     ": what this run wrote is undone.",
+                 1);
+}
+
+// A run that found the record of an unfinished migration undoes it first, as
+// a failed run's rollback and layout clean-up would, so that the migration
+// starts from an empty target and its IDs come out as in a first run. The
+// record stays until this run finishes: killed here, the next run does it again.
+bool undoUnfinishedMigration(Migrator& migrator) {
+    writeLog("An earlier migration into " + std::string(kTargetDatabase) +
+                 " was interrupted before it finished: what it wrote is undone first.",
+             1);
+    const platform::StopHold undoing;
+    if (!migrator.rollbackTarget()) return false;
+    auto client = std::make_unique<db::DbConnection>();
+    if (!client->connect(migrator.clientDatabaseName, {.logSuccess = false})) return false;
+    std::swap(migrator.target, client);
+    const bool removed = migrator.cleanupLayouts();
+    std::swap(migrator.target, client);
+    return removed;
+}
+
+// Server mode, between the check and the first step: an unfinished migration
+// is undone, and this run is recorded as unfinished before its first row.
+bool prepareTarget(Migrator& migrator) {
+    const std::optional<bool> unfinished =
+        unfinished_run::isRecorded(*migrator.target, kTargetDatabase);
+    if (!unfinished || (*unfinished && !undoUnfinishedMigration(migrator))) return false;
+    return unfinished_run::record(*migrator.target, kTargetDatabase);
 }
 }  // namespace
 
@@ -63,21 +111,35 @@ int runMigration(const std::vector<std::string>& arguments) {
 
     // From here on every return destroys the Migrator, which logs the finish
     // banner and closes both connections.
+    // SIGINT, SIGTERM and SIGHUP stop the run before its next statement; it
+    // then undoes what it wrote like a failed part.
+    platform::installStopSignalHandlers();
     Migrator migrator;
-    if (!migrator.source->connect("lumencourtvault") || !migrator.target->connect("recordserver"))
+    if (!migrator.source->connect("lumencourtvault") || !migrator.target->connect(kTargetDatabase))
         return 1;
     // Read-only: a site the chain cannot migrate is refused before anything changes.
     if (serverMode && !site_check::siteIsReadyForMigration("lumencourtvault", *migrator.target))
         return 1;
+    if (serverMode && !prepareTarget(migrator)) return 1;
 
     // A part counts as done only once it is on disk; what a failed part left
-    // behind is undone, and the undoing made durable in turn.
+    // behind is undone, and the undoing made durable in turn. A rollback that
+    // emptied the target leaves nothing unfinished behind.
     if (serverMode && !(runServerChain(migrator, basePath) && makeServerWritesDurable(migrator))) {
-        migrator.rollbackTarget();
-        makeServerWritesDurable(migrator);
+        reportStopSignal();
+        const platform::StopHold undoing;
+        if (migrator.rollbackTarget())
+            finishDurably(migrator, "Device_ID_seq");
+        else
+            makeServerWritesDurable(migrator);
         return 1;
     }
-    if (!(migrator.migrateLayouts(serverMode) && makeClientWritesDurable(migrator))) {
+    // The chain's migration stays unfinished until its layouts are durable.
+    if (!(migrator.migrateLayouts(serverMode) &&
+          (serverMode ? finishDurably(migrator, "Layout_ID_seq")
+                      : makeClientWritesDurable(migrator)))) {
+        reportStopSignal();
+        const platform::StopHold undoing;
         migrator.cleanupLayouts();
         makeClientWritesDurable(migrator);
         return 1;

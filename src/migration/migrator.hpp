@@ -71,7 +71,8 @@ public:
                         const std::string& sequenceName, bool finishLineWhenEmpty = true);
 
     // ---- Rollback (rollback.cpp) ----
-    void rollbackTarget();
+    // True when every statement of it succeeded.
+    bool rollbackTarget();
 
     // ---- Device inventory (device.cpp, device_properties.cpp) ----
     bool migratePortProperty();
@@ -124,5 +125,6 @@ public:
     // The client database the layouts are written to; tests point it elsewhere.
     std::string clientDatabaseName = "newlcv";
     bool migrateLayouts(bool serverMode);
-    void cleanupLayouts();
+    // Removes the migrated layouts; true when every statement of it succeeded.
+    bool cleanupLayouts();
 };

@@ -14,13 +14,16 @@ constexpr const char* kTruncatedTables[] = {
 };
 }  // namespace
 
-void Migrator::rollbackTarget() {
+bool Migrator::rollbackTarget() {
     // Every statement is attempted whatever the previous ones gave; failures
     // are logged where they happen.
-    const bool reached = target->runCleanup([this] {
-        for (const char* table : kTruncatedTables) db::truncateTable(*target, table);
-        db::resetSequence(*target, "IoPin_ID_seq");
-        for (const auto& [table, sequence] : sequenceByTable) db::resetSequence(*target, sequence);
+    bool emptied = true;
+    const bool reached = target->runCleanup([this, &emptied] {
+        emptied = true;
+        for (const char* table : kTruncatedTables) emptied &= db::truncateTable(*target, table);
+        emptied &= db::resetSequence(*target, "IoPin_ID_seq");
+        for (const auto& [table, sequence] : sequenceByTable)
+            emptied &= db::resetSequence(*target, sequence);
     });
     // Rows of the failed run may still be in the target, and a second run on
     // top of them would not start from an empty target.
@@ -31,4 +34,5 @@ void Migrator::rollbackTarget() {
                      name + " before running the migration again.",
                  1);
     }
+    return reached && emptied;
 }
