@@ -12,6 +12,14 @@ constexpr const char* kTruncatedTables[] = {
     "PortProperty", "CameraGroup",    "DynamicMask",     "MetaFilter", "SystemOutputPin",
     "Limitation",  "StorageSetting",  "SystemAlertSetting",
 };
+// Sequences of emptied tables that the catalogue does not list; reset as well,
+// so that a run after the rollback numbers its rows as a first run does.
+constexpr const char* kFurtherSequences[] = {
+    "IoPin_ID_seq",
+    "MotionDetectionInfo_ID_seq",
+    "MotionDetectionSchedule_ID_seq",
+    "StorageSetting_ID_seq",
+};
 }  // namespace
 
 bool Migrator::rollbackTarget() {
@@ -21,7 +29,8 @@ bool Migrator::rollbackTarget() {
     const bool reached = target->runCleanup([this, &emptied] {
         emptied = true;
         for (const char* table : kTruncatedTables) emptied &= db::truncateTable(*target, table);
-        emptied &= db::resetSequence(*target, "IoPin_ID_seq");
+        for (const char* sequence : kFurtherSequences)
+            emptied &= db::resetSequence(*target, sequence);
         for (const auto& [table, sequence] : sequenceByTable)
             emptied &= db::resetSequence(*target, sequence);
     });
