@@ -34,13 +34,13 @@ bool Migrator::rollbackTarget() {
         for (const auto& [table, sequence] : sequenceByTable)
             emptied &= db::resetSequence(*target, sequence);
     });
-    // Rows of the failed run may still be in the target, and a second run on
-    // top of them would not start from an empty target.
+    // Rows of the failed run may still be in the target; the record of the
+    // unfinished run has the next run empty it before it writes.
     if (!reached) {
         const std::string& name = target->databaseName();
         writeLog("The target database " + name +
-                     " could not be emptied: the connection to it is lost. Restore or empty " +
-                     name + " before running the migration again.",
+                     " could not be emptied: the connection to it is lost. It stays recorded "
+                     "as unfinished: running the same command again empties it first.",
                  1);
     }
     return reached && emptied;

@@ -101,8 +101,8 @@ TEST(ServerLossTest, AServerStoppedMidRunEndsTheProgramWithExitOneAndALogLine) {
                              [&](const std::string& line) { return line.starts_with(prefix); });
     };
     EXPECT_EQ(starting("The target database recordserver could not be emptied: the connection to "
-                       "it is lost. Restore or empty recordserver before running the migration "
-                       "again."),
+                       "it is lost. It stays recorded as unfinished: running the same command "
+                       "again empties it first."),
               1)
         << log;
     EXPECT_EQ(starting("Connection Error: "), 1) << log;  // the one attempt to reopen it
