@@ -51,9 +51,10 @@ public:
 
     // Run one statement; a TUPLES_OK result is loaded into `table` when given.
     // False (and nothing logged) while unconnected, once the connection is
-    // lost, or once a stop signal arrived (platform::stopRequested); false with "Failed to Execute SQL: " and the server's text on an
-    // error, except a foreign-key violation (SQLSTATE 23503, whatever the
-    // server's language), which is logged as a removed row and counts as success.
+    // lost, or once a stop signal arrived (platform::stopRequested); false
+    // with "Failed to Execute SQL: " and the server's text on an error, except
+    // a foreign-key violation (SQLSTATE 23503, whatever the server's
+    // language), which is logged as a removed row and counts as success.
     bool exec(const std::string& sql, ResultTable* table = nullptr);
     // The same with text parameters $1..$n; a null entry is SQL NULL.
     bool execParams(const std::string& sql, int paramCount, const char* const* paramValues,

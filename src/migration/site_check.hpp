@@ -37,8 +37,9 @@ private:
 // One log line per finding, in a fixed order: duplicated property rows, BarioNet
 // IO boxes at a camera's address, texts that are not UTF-8, a target already
 // migrated (or partly migrated by a run that left no unfinished-run record),
-// locks other sessions hold on the target's and the source's written tables. Empty for a site that can be migrated; nothing when a query failed
-// (the connection layer has logged why).
+// locks other sessions hold on the target's and the source's written tables.
+// Empty for a site that can be migrated; nothing when a query failed (the
+// connection layer has logged why).
 std::optional<std::vector<std::string>> findProblems(SourceReader& source,
                                                      db::DbConnection& target);
 
