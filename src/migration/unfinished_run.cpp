@@ -3,6 +3,8 @@
 // PostgreSQL keeps no empty comments).
 #include "migration/unfinished_run.hpp"
 
+#include <functional>
+
 #include "db/result_table.hpp"
 #include "db/statements.hpp"
 
@@ -42,6 +44,15 @@ std::string commentSql(const std::string& database, const std::string& text) {
            (text.empty() ? std::string("NULL") : db::sqlLiteral(text)) + ";";
 }
 
+// Runs `statements` in one transaction: committed when they all succeed,
+// otherwise rolled back, leaving no transaction open either way.
+bool inOneCommit(db::DbConnection& connection, const std::function<bool()>& statements) {
+    if (connection.exec("BEGIN") && statements() && connection.exec("COMMIT"))
+        return true;
+    connection.exec("ROLLBACK");
+    return false;
+}
+
 }  // namespace
 
 std::optional<bool> isRecorded(db::DbConnection& connection, const std::string& targetDatabase) {
@@ -57,10 +68,12 @@ bool record(db::DbConnection& connection, const std::string& targetDatabase) {
         return false;
     if (comment->isRecord())
         return true;
-    // One implicit transaction whose commit waits for the disk: the record is
-    // there after a power cut before the first row is written.
-    return connection.exec("SET LOCAL synchronous_commit TO on; " +
-                           commentSql(targetDatabase, kMarker + comment->text));
+    // A commit that waits for the disk: the record is there after a power cut
+    // before the first row is written.
+    return inOneCommit(connection, [&] {
+        return connection.exec("SET LOCAL synchronous_commit TO on") &&
+               connection.exec(commentSql(targetDatabase, kMarker + comment->text));
+    });
 }
 
 bool clearDurably(db::DbConnection& connection, const std::string& targetDatabase,
@@ -71,11 +84,10 @@ bool clearDurably(db::DbConnection& connection, const std::string& targetDatabas
     if (!comment->isRecord())
         return db::commitDurably(connection, sequenceName);
     const std::string earlier = comment->text.substr(std::string(kMarker).size());
-    if (connection.exec("BEGIN") && connection.exec(commentSql(targetDatabase, earlier)) &&
-        db::commitDurably(connection, sequenceName) && connection.exec("COMMIT"))
-        return true;
-    connection.exec("ROLLBACK");
-    return false;
+    return inOneCommit(connection, [&] {
+        return connection.exec(commentSql(targetDatabase, earlier)) &&
+               db::commitDurably(connection, sequenceName);
+    });
 }
 
 }  // namespace unfinished_run
