@@ -109,11 +109,11 @@ int runMigration(const std::vector<std::string>& arguments) {
     }
     const bool serverMode = mode != "Client";
 
-    // From here on every return destroys the Migrator, which logs the finish
-    // banner and closes both connections.
     // SIGINT, SIGTERM and SIGHUP stop the run before its next statement; it
     // then undoes what it wrote like a failed part.
     platform::installStopSignalHandlers();
+    // From here on every return destroys the Migrator, which logs the finish
+    // banner and closes both connections.
     Migrator migrator;
     if (!migrator.source->connect("lumencourtvault") || !migrator.target->connect(kTargetDatabase))
         return 1;
