@@ -2,7 +2,8 @@
 // window. Without arguments it reads the same fixed databases as migrator,
 // prints every finding or, for a site that can be migrated, what the migration
 // would take, and changes nothing. Exit 0 when the site can be migrated, 1 when
-// it cannot or could not be read, 2 for arguments it does not know.
+// it cannot or could not be read, 2 for arguments it does not know. A migration
+// left unfinished by an interrupted run is named, not refused.
 #include <algorithm>
 #include <cstdio>
 
@@ -10,6 +11,7 @@
 #include "common/log.hpp"
 #include "migration/site_check.hpp"
 #include "migration/site_summary.hpp"
+#include "migration/unfinished_run.hpp"
 
 namespace {
 
@@ -33,8 +35,7 @@ bool contains(const std::vector<std::string>& names, const std::string& name) {
 
 int checkSite() {
     site_check::SourceReader source;
-    if (!source.open(kSourceDatabase))
-        return 1;
+    if (!source.open(kSourceDatabase)) return 1;
     const auto missing =
         site_check::missingDatabases(source.connection(), {kTargetDatabase, kClientDatabase});
     if (!missing) {
@@ -54,11 +55,13 @@ int checkSite() {
         writeLog(site_check::kIncompleteLine);
         return 1;
     }
+    if (targetExists && unfinished_run::isRecorded(target, kTargetDatabase).value_or(false))
+        writeLog("Target check: recordserver holds an unfinished migration of an interrupted run: "
+                 "running migrator again will undo it first.");
     if (!findings->empty()) {
         for (const std::string& finding : *findings) writeLog(finding);
-        writeLog(
-            "The site cannot be migrated as it stands: resolve the findings above and run "
-            "migrator-check again.");
+        writeLog("The site cannot be migrated as it stands: resolve the findings above and run "
+                 "migrator-check again.");
         return 1;
     }
     const auto summary = site_check::summarizeMigration(source.connection());

@@ -1,6 +1,8 @@
 // The run, top to bottom as the operator's checklist: arguments, log, dump
 // file, connections, the server chain (server mode), the layouts, each made
-// durable before it counts, exit code and the run's report.
+// durable before it counts, exit code and the run's report. A server
+// migration is recorded as unfinished on the target database until its last
+// part is durable, so a run that could not undo itself is undone by the next one.
 #include "app/run.hpp"
 
 #include <optional>
@@ -11,12 +13,15 @@
 #include "db/statements.hpp"
 #include "migration/migrator.hpp"
 #include "migration/site_check.hpp"
+#include "migration/unfinished_run.hpp"
 #include "platform/platform.hpp"
+#include "platform/signals.hpp"
 
 namespace {
 // The log's base folder is the second argument without this many characters.
 constexpr size_t kCutFromBasePath = 11;
 constexpr const char* kDumpFile = "LCVDBDump.dat";
+constexpr const char* kTargetDatabase = "recordserver";
 constexpr const char* kReportFile = "DB_Migration_Report.txt";
 
 // The report goes beside the log, in <base>/Log/detail.
@@ -41,6 +46,52 @@ bool makeServerWritesDurable(Migrator& migrator) {
 // target connection points since the layouts began.
 bool makeClientWritesDurable(Migrator& migrator) {
     return db::commitDurably(*migrator.target, "Layout_ID_seq");
+}
+
+// The end of a run that leaves no migration behind unfinished: the layouts of
+// a whole run, or the rollback of a failed one. What it wrote is made durable
+// in the same commit that clears the unfinished-run record.
+bool finishDurably(Migrator& migrator, const std::string& sequenceName) {
+    const platform::StopHold nothingLeftToStop;
+    return unfinished_run::clearDurably(*migrator.target, kTargetDatabase, sequenceName);
+}
+
+// Before the undoing of a failed or stopped part: a stop signal is named once.
+// Returns the signal, or 0 when the part failed on its own.
+int reportStopSignal() {
+    const int signalNumber = platform::receivedStopSignal();
+    if (signalNumber)
+        writeLog("The migration was interrupted by " + platform::signalName(signalNumber) +
+                     ": what this run wrote is undone.",
+                 1);
+    return signalNumber;
+}
+
+// A run that found the record of an unfinished migration undoes it first, as
+// a failed run's rollback and layout clean-up would, so that the migration
+// starts from an empty target and its IDs come out as in a first run. The
+// record stays until this run finishes: killed here, the next run does it again.
+bool undoUnfinishedMigration(Migrator& migrator) {
+    writeLog("An earlier migration into " + std::string(kTargetDatabase) +
+                 " was interrupted before it finished: what it wrote is undone first.",
+             1);
+    const platform::StopHold undoing;
+    if (!migrator.rollbackTarget()) return false;
+    auto client = std::make_unique<db::DbConnection>();
+    if (!client->connect(migrator.clientDatabaseName, {.logSuccess = false})) return false;
+    std::swap(migrator.target, client);
+    const bool removed = migrator.cleanupLayouts();
+    std::swap(migrator.target, client);
+    return removed;
+}
+
+// Server mode, between the check and the first step: an unfinished migration
+// is undone, and this run is recorded as unfinished before its first row.
+bool prepareTarget(Migrator& migrator) {
+    const std::optional<bool> unfinished =
+        unfinished_run::isRecorded(*migrator.target, kTargetDatabase);
+    if (!unfinished || (*unfinished && !undoUnfinishedMigration(migrator))) return false;
+    return unfinished_run::record(*migrator.target, kTargetDatabase);
 }
 }  // namespace
 
@@ -73,31 +124,45 @@ int runMigration(const std::vector<std::string>& arguments) {
         return report.end({Kind::noDumpFile});
     }
 
+    // SIGINT, SIGTERM and SIGHUP stop the run before its next statement; it
+    // then undoes what it wrote like a failed part.
+    platform::installStopSignalHandlers();
     // From here on every return destroys the Migrator, which logs the finish
     // banner and closes both connections.
     Migrator migrator;
     report.watch(migrator);
-    if (!migrator.source->connect("lumencourtvault") || !migrator.target->connect("recordserver"))
+    if (!migrator.source->connect("lumencourtvault") || !migrator.target->connect(kTargetDatabase))
         return report.end({Kind::connectionFailed});
     // Read-only: a site the chain cannot migrate is refused before anything changes.
     if (serverMode && !site_check::siteIsReadyForMigration("lumencourtvault", *migrator.target))
         return report.end({Kind::refusedByCheck});
+    if (serverMode && !prepareTarget(migrator)) return report.end({Kind::notPrepared});
 
     // A part counts as done only once it is on disk; what a failed part left
-    // behind is undone, and the undoing made durable in turn.
+    // behind is undone, and the undoing made durable in turn. A rollback that
+    // emptied the target leaves nothing unfinished behind.
     if (serverMode &&
         !(runServerChain(migrator, basePath, report) && makeServerWritesDurable(migrator))) {
+        const int signal = reportStopSignal();
+        const platform::StopHold undoing;
         const bool emptied = migrator.rollbackTarget();
-        makeServerWritesDurable(migrator);
-        return report.end({Kind::serverMigrationFailed, emptied});
+        if (emptied)
+            finishDurably(migrator, "Device_ID_seq");
+        else
+            makeServerWritesDurable(migrator);
+        return report.end({Kind::serverMigrationFailed, emptied, signal});
     }
     // Counted before the layouts point the target connection at the client database.
     if (serverMode) report.countDevices(migrator);
+    // The chain's migration stays unfinished until its layouts are durable.
     if (!(report.recordStep(kLayoutStep, [&] { return migrator.migrateLayouts(serverMode); }) &&
-          makeClientWritesDurable(migrator))) {
+          (serverMode ? finishDurably(migrator, "Layout_ID_seq")
+                      : makeClientWritesDurable(migrator)))) {
+        const int signal = reportStopSignal();
+        const platform::StopHold undoing;
         const bool removed = migrator.cleanupLayouts();
         makeClientWritesDurable(migrator);
-        return report.end({Kind::layoutsFailed, removed});
+        return report.end({Kind::layoutsFailed, removed, signal});
     }
     return report.end({Kind::finished});
 }

@@ -12,6 +12,7 @@
 
 #include "common/format.hpp"
 #include "migration/migrator.hpp"
+#include "platform/signals.hpp"
 
 namespace {
 
@@ -139,25 +140,35 @@ std::string RunReport::outcomeLines() const {
         case Kind::refusedByCheck:
             return field("Outcome",
                          "refused by the site check: nothing was changed in any database");
+        case Kind::notPrepared:
+            return field("Outcome",
+                         "the target could not be prepared (an earlier unfinished migration not "
+                         "undone, or this run not recorded): no step ran");
         case Kind::serverMigrationFailed: {
             // Every step done, the failure was the commit that makes them durable.
             std::string failure = "failed: the server migration's writes could not be made durable";
             if (!steps_.empty() && !steps_.back().succeeded)
                 failure = "failed at step " + steps_.back().label.number + " (" +
                           steps_.back().label.name + ")";
-            return field("Outcome", failure) +
+            return field("Outcome", failure) + interruptionLine() +
                    field("Rollback", outcome_->undone
                                          ? "the target was emptied again"
-                                         : "the target could not be emptied: restore or empty "
-                                           "it before running the migration again");
+                                         : "the target could not be emptied: it stays recorded "
+                                           "as unfinished, and running the same command again "
+                                           "empties it first");
         }
         case Kind::layoutsFailed:
-            return field("Outcome", "failed in the layout migration") +
+            return field("Outcome", "failed in the layout migration") + interruptionLine() +
                    field("Clean-up", outcome_->undone
                                          ? "the migrated layouts were removed"
                                          : "the migrated layouts could not be removed");
     }
     return {};
+}
+
+std::string RunReport::interruptionLine() const {
+    if (!outcome_->signal) return {};
+    return field("Signal", platform::signalName(outcome_->signal) + ": the run was interrupted");
 }
 
 std::string RunReport::stepLines() const {

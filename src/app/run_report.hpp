@@ -23,13 +23,16 @@ struct RunOutcome {
         noDumpFile,
         connectionFailed,
         refusedByCheck,
+        notPrepared,            // an earlier unfinished migration not undone, or this one not recorded
         serverMigrationFailed,  // the target was rolled back
         layoutsFailed,          // the layouts written were removed
     };
     Kind kind;
     // For the two failures: whether the rollback or the layouts' clean-up
-    // reached its database.
+    // did all it had to.
     bool undone = false;
+    // The stop signal that interrupted the run, or 0.
+    int signal = 0;
 
     int exitCode() const;
 };
@@ -77,6 +80,8 @@ private:
     };
 
     std::string outcomeLines() const;
+    // The stop signal that ended the run, as a "Signal:" line; nothing without one.
+    std::string interruptionLine() const;
     std::string stepLines() const;
     std::string leftOutLines() const;
     std::string deviceLines() const;

@@ -6,10 +6,16 @@
 #include <cstring>
 
 #include "common/log.hpp"
+#include "platform/signals.hpp"
 
 namespace db {
 
 namespace {
+// How long a statement waits for a lock another session holds before it fails
+// with the server's text like any failure: long enough for a short
+// maintenance statement of the site's own, short enough that a forgotten
+// session stops the run instead of stalling it.
+constexpr const char* kLockTimeout = "30s";
 // The server's code for a foreign-key refusal; its message text is translated.
 constexpr const char* kForeignKeyViolation = "23503";
 }  // namespace
@@ -36,7 +42,11 @@ bool DbConnection::connect(const std::string& databaseName, const ConnectOptions
     // Every statement of the run is its own transaction; waiting for the disk
     // at each of those commits would make the disk flush the whole cost of a
     // run. The run makes its writes durable once, at its end (commitDurably).
-    if (!exec("SET synchronous_commit TO off")) {
+    // No statement waits without limit for another session's lock. A limit the
+    // server's settings (role, database, PGOPTIONS) already give is kept.
+    if (!exec("SET synchronous_commit TO off") ||
+        !exec(std::string("SELECT set_config('lock_timeout', '") + kLockTimeout +
+              "', false) WHERE current_setting('lock_timeout') IN ('0', '0ms')")) {
         close();
         return false;
     }
@@ -47,6 +57,12 @@ bool DbConnection::connect(const std::string& databaseName, const ConnectOptions
 void DbConnection::close() {
     handle_.reset();
     connected_ = false;
+}
+
+bool DbConnection::usable() const {
+    // A stop signal refuses the next statement quietly: the step fails and the
+    // run undoes what it wrote (under platform::StopHold).
+    return connected_ && !lost() && !platform::stopRequested();
 }
 
 bool DbConnection::lost() const {

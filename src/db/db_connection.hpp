@@ -38,7 +38,9 @@ public:
 
     // Opens `databaseName` on the local server (libpq's default host and port)
     // with the fixed login and client encoding UTF8, its commits not waiting
-    // for the disk (synchronous_commit off). Logs "Successfully
+    // for the disk (synchronous_commit off) and its waits for another
+    // session's lock limited (lock_timeout, 30 s unless the server's settings
+    // give a limit). Logs "Successfully
     // connected to " on success, "Connection Error: " with libpq's text on
     // failure, and leaves the handle null then. A connection the object
     // already held is finished first. `options` change the encoding and
@@ -49,10 +51,11 @@ public:
     void close();
 
     // Run one statement; a TUPLES_OK result is loaded into `table` when given.
-    // False (and nothing logged) while unconnected or once the connection is
-    // lost; false with "Failed to Execute SQL: " and the server's text on an
-    // error, except a foreign-key violation (SQLSTATE 23503, whatever the
-    // server's language), which is logged as a removed row and counts as success.
+    // False (and nothing logged) while unconnected, once the connection is
+    // lost, or once a stop signal arrived (platform::stopRequested); false
+    // with "Failed to Execute SQL: " and the server's text on an error, except
+    // a foreign-key violation (SQLSTATE 23503, whatever the server's
+    // language), which is logged as a removed row and counts as success.
     bool exec(const std::string& sql, ResultTable* table = nullptr);
     // The same with text parameters $1..$n; a null entry is SQL NULL.
     bool execParams(const std::string& sql, int paramCount, const char* const* paramValues,
@@ -82,7 +85,8 @@ public:
 
 private:
     bool handleResult(PGresult* raw, ResultTable* table);
-    bool usable() const { return connected_ && !lost(); }
+    // Connected, not lost, and no stop signal pending: every statement passes here.
+    bool usable() const;
 
     std::unique_ptr<PGconn, PgConnDeleter> handle_;
     bool connected_ = false;

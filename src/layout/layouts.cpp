@@ -238,11 +238,13 @@ bool Migrator::migrateLayouts(bool serverMode) {
 
 bool Migrator::cleanupLayouts() {
     // Every statement is tried: after a failure the rest still clears what it can.
-    const bool reached = target->runCleanup([this] {
-        target->exec("DELETE FROM \"CDB_T_Layout\" WHERE \"ID\" >= '1000';");
-        db::truncateTable(*target, "CDB_T_LayoutMonitorSequence");
-        db::setSequence(*target, "Layout_ID_seq", std::to_string(kFirstLayoutId), false);
-        db::setSequence(*target, "LayoutItem_ID_seq", std::to_string(kLastReservedItemId), true);
+    bool removed = true;
+    const bool reached = target->runCleanup([this, &removed] {
+        removed = target->exec("DELETE FROM \"CDB_T_Layout\" WHERE \"ID\" >= '1000';");
+        removed &= db::truncateTable(*target, "CDB_T_LayoutMonitorSequence");
+        removed &= db::setSequence(*target, "Layout_ID_seq", std::to_string(kFirstLayoutId), false);
+        removed &= db::setSequence(*target, "LayoutItem_ID_seq",
+                                   std::to_string(kLastReservedItemId), true);
     });
     if (!reached) {
         const std::string& name = target->databaseName();
@@ -251,5 +253,5 @@ bool Migrator::cleanupLayouts() {
                      " or delete its layouts from ID 1000 on before running the migration again.",
                  1);
     }
-    return reached;
+    return reached && removed;
 }

@@ -77,7 +77,7 @@ public:
                         const std::string& sequenceName, bool finishLineWhenEmpty = true);
 
     // ---- Rollback (rollback.cpp) ----
-    // False when the target could not be reached to be emptied (logged).
+    // True when every statement of it succeeded.
     bool rollbackTarget();
 
     // ---- Device inventory (device.cpp, device_properties.cpp) ----
@@ -131,6 +131,6 @@ public:
     // The client database the layouts are written to; tests point it elsewhere.
     std::string clientDatabaseName = "newlcv";
     bool migrateLayouts(bool serverMode);
-    // False when the client database could not be reached (logged).
+    // Removes the migrated layouts; true when every statement of it succeeded.
     bool cleanupLayouts();
 };

@@ -12,24 +12,36 @@ constexpr const char* kTruncatedTables[] = {
     "PortProperty", "CameraGroup",    "DynamicMask",     "MetaFilter", "SystemOutputPin",
     "Limitation",  "StorageSetting",  "SystemAlertSetting",
 };
+// Sequences of emptied tables that the catalogue does not list; reset as well,
+// so that a run after the rollback numbers its rows as a first run does.
+constexpr const char* kFurtherSequences[] = {
+    "IoPin_ID_seq",
+    "MotionDetectionInfo_ID_seq",
+    "MotionDetectionSchedule_ID_seq",
+    "StorageSetting_ID_seq",
+};
 }  // namespace
 
 bool Migrator::rollbackTarget() {
     // Every statement is attempted whatever the previous ones gave; failures
     // are logged where they happen.
-    const bool reached = target->runCleanup([this] {
-        for (const char* table : kTruncatedTables) db::truncateTable(*target, table);
-        db::resetSequence(*target, "IoPin_ID_seq");
-        for (const auto& [table, sequence] : sequenceByTable) db::resetSequence(*target, sequence);
+    bool emptied = true;
+    const bool reached = target->runCleanup([this, &emptied] {
+        emptied = true;
+        for (const char* table : kTruncatedTables) emptied &= db::truncateTable(*target, table);
+        for (const char* sequence : kFurtherSequences)
+            emptied &= db::resetSequence(*target, sequence);
+        for (const auto& [table, sequence] : sequenceByTable)
+            emptied &= db::resetSequence(*target, sequence);
     });
-    // Rows of the failed run may still be in the target, and a second run on
-    // top of them would not start from an empty target.
+    // Rows of the failed run may still be in the target; the record of the
+    // unfinished run has the next run empty it before it writes.
     if (!reached) {
         const std::string& name = target->databaseName();
         writeLog("The target database " + name +
-                     " could not be emptied: the connection to it is lost. Restore or empty " +
-                     name + " before running the migration again.",
+                     " could not be emptied: the connection to it is lost. It stays recorded "
+                     "as unfinished: running the same command again empties it first.",
                  1);
     }
-    return reached;
+    return reached && emptied;
 }

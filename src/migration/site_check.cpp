@@ -12,6 +12,7 @@
 #include "common/log.hpp"
 #include "db/result_table.hpp"
 #include "db/statements.hpp"
+#include "migration/unfinished_run.hpp"
 #include "migration/utf8_walk.hpp"
 
 namespace site_check {
@@ -116,6 +117,56 @@ constexpr size_t kTextsShownInFull = 5;
 
 constexpr const char* kMigratedTargetSql =
     "SELECT count(*), min(\"ID\"), max(\"ID\") FROM \"Device\" WHERE \"ID\" < 2000000000";
+
+// Every target table the chain writes, in the order the chain first writes
+// it, with the rows a fresh target of the newer release holds already: its
+// own devices, from 2000000000 up, their properties and their pins.
+struct WrittenTable {
+    const char* name;
+    const char* migratedRows;  // a WHERE condition, or empty: every row
+};
+constexpr WrittenTable kWrittenTables[] = {
+    {"DeviceProperty", "\"DeviceID\" < 2000000000"},
+    {"IoPin", "\"IoBoxID\" < 2000000000"},
+    {"IoPin2Camera", ""},
+    {"PortProperty", "\"DeviceID\" < 2000000000"},
+    {"Device", "\"ID\" < 2000000000"},
+    {"Audio2Camera", ""},
+    {"CameraGroup", ""},
+    {"CameraGroup2Camera", ""},
+    {"StorageLocation", ""},
+    {"Camera2StorageLocation", ""},
+    {"MotionDetectionInfo", ""},
+    {"MotionDetectionPoint", ""},
+    {"Schedule", ""},
+    {"MotionDetectionSchedule", ""},
+    {"CleanupJobSchedule", ""},
+    {"Schedule2IoPin", ""},
+    {"DynamicMask", ""},
+    {"Limitation", ""},
+    {"MetaFilter", ""},
+    {"SystemOutputPin", ""},
+    {"StorageSetting", ""},
+    {"SystemAlertSetting", ""},
+};
+// The one source table the chain writes (the TV standard rows of its first step).
+constexpr const char* kWrittenSourceTables[] = {"DeviceProperty"};
+
+// Sessions other than the check's own that hold a lock on one of the tables
+// $1 names in the connection's database. Autovacuum and other server
+// processes give their locks up by themselves and are left out.
+constexpr const char* kForeignLocksSql =
+    "SELECT l.pid, coalesce(a.application_name, ''), CASE WHEN a.client_addr IS NOT NULL THEN "
+    "host(a.client_addr) WHEN a.client_port = -1 THEN 'local socket' ELSE 'not shown' END, "
+    "coalesce(date_trunc('second', coalesce(a.xact_start, a.backend_start))::text, 'unknown'), "
+    "c.relname, l.mode FROM pg_locks AS l JOIN pg_class AS c ON c.oid = l.relation JOIN "
+    "pg_stat_activity AS a ON a.pid = l.pid WHERE l.locktype = 'relation' AND l.granted AND "
+    "l.database = (SELECT oid FROM pg_database WHERE datname = current_database()) AND l.pid <> "
+    "pg_backend_pid() AND a.backend_type = 'client backend' AND c.relnamespace = "
+    "'public'::regnamespace AND c.relname = ANY (string_to_array($1, ',')) ORDER BY 1, 5, 6";
+
+std::string tableName(const WrittenTable& table) { return table.name; }
+std::string tableName(const char* table) { return table; }
 
 std::string quoted(const std::string& value) { return "'" + utf8::escapeInvalidBytes(value) + "'"; }
 
@@ -231,14 +282,46 @@ bool findInvalidTexts(db::DbConnection& source, std::vector<std::string>& findin
     return true;
 }
 
+// Rows of a migration in the target. "Device" tells a migration that got as
+// far as its devices, as before; a target without devices is looked at table
+// by table, as a run stopped earlier leaves it.
 bool findEarlierMigration(db::DbConnection& target, std::vector<std::string>& findings) {
     db::ResultTable devices;
     if (!target.exec(kMigratedTargetSql, &devices)) return false;
-    if (textToInt(devices.text(0, 0)) > 0)
+    if (textToInt(devices.text(0, 0)) > 0) {
         findings.push_back("Target check: \"Device\" already holds " + devices.text(0, 0) +
                            " rows with \"ID\" below 2000000000 (from " + devices.text(0, 1) +
                            " to " + devices.text(0, 2) +
                            "): this target holds an earlier migration");
+        return true;
+    }
+    std::string sql;
+    for (const WrittenTable& table : kWrittenTables)
+        sql += (sql.empty() ? "" : " UNION ALL ") + std::string("SELECT ") +
+               db::sqlLiteral(table.name) + ", count(*) FROM " + db::sqlIdentifier(table.name) +
+               (*table.migratedRows ? std::string(" WHERE ") + table.migratedRows : "");
+    db::ResultTable counts;
+    if (!target.exec(sql, &counts)) return false;
+    for (int row = 0; row < counts.rowCount(); ++row)
+        if (textToInt(counts.text(row, 1)) > 0)
+            findings.push_back("Target check: \"" + counts.text(row, 0) + "\" already holds " +
+                               counts.text(row, 1) +
+                               " rows: this target holds part of an earlier migration");
+    return true;
+}
+
+template <typename Names>
+bool findForeignLocks(db::DbConnection& connection, const Names& tables, const char* label,
+                      std::vector<std::string>& findings) {
+    std::string names;
+    for (const auto& table : tables) names += (names.empty() ? "" : ",") + tableName(table);
+    db::ResultTable locks;
+    if (!connection.execParams(kForeignLocksSql, {names.c_str()}, &locks)) return false;
+    for (int row = 0; row < locks.rowCount(); ++row)
+        findings.push_back(std::string(label) + " check: another session holds a lock on \"" +
+                           locks.text(row, 4) + "\" (" + locks.text(row, 5) + "): process " +
+                           locks.text(row, 0) + ", application " + quoted(locks.text(row, 1)) +
+                           ", client " + locks.text(row, 2) + ", since " + locks.text(row, 3));
     return true;
 }
 
@@ -252,13 +335,19 @@ std::optional<std::vector<std::string>> findSourceProblems(SourceReader& source)
     std::vector<std::string> findings;
     if (!findDuplicateProperties(source.connection(), findings) ||
         !findBarioNetBoxesAtCameras(source.connection(), findings) ||
-        !findInvalidTexts(source.connection(), findings))
+        !findInvalidTexts(source.connection(), findings) ||
+        !findForeignLocks(source.connection(), kWrittenSourceTables, "Source", findings))
         return std::nullopt;
     return findings;
 }
 
 bool findTargetProblems(db::DbConnection& target, std::vector<std::string>& findings) {
-    return findEarlierMigration(target, findings);
+    // A migration this program left unfinished is undone by the next run
+    // before it writes anything: no finding.
+    const std::optional<bool> unfinished =
+        unfinished_run::isRecorded(target, target.databaseName());
+    return unfinished && (*unfinished || findEarlierMigration(target, findings)) &&
+           findForeignLocks(target, kWrittenTables, "Target", findings);
 }
 
 std::optional<std::vector<std::string>> findProblems(SourceReader& source,

@@ -2,7 +2,9 @@
 // and finds the data the migration cannot carry over as it stands (property
 // rows a statement reads that appear twice, a BarioNet IO box at a camera's
 // address, texts that are not UTF-8 in an SQL_ASCII source) and a target that
-// already holds a migration. Used by the migration before its first step and
+// already holds a migration (a migration this program left unfinished aside:
+// the next run undoes it), and other sessions holding locks on the tables the
+// run writes. Used by the migration before its first step and
 // by migrator-check on its own.
 #pragma once
 
@@ -34,8 +36,10 @@ private:
 
 // One log line per finding, in a fixed order: duplicated property rows, BarioNet
 // IO boxes at a camera's address, texts that are not UTF-8, a target already
-// migrated. Empty for a site that can be migrated; nothing when a query failed
-// (the connection layer has logged why).
+// migrated (or partly migrated by a run that left no unfinished-run record),
+// locks other sessions hold on the target's and the source's written tables.
+// Empty for a site that can be migrated; nothing when a query failed (the
+// connection layer has logged why).
 std::optional<std::vector<std::string>> findProblems(SourceReader& source,
                                                      db::DbConnection& target);
 // The same in two halves: the source's findings, and the target's appended to

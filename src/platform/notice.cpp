@@ -4,6 +4,8 @@
 
 #include <unistd.h>
 
+#include "platform/signals.hpp"
+
 namespace platform {
 
 void showWarningNotice(const std::string& caption, const std::string& text, std::FILE* out,
@@ -12,7 +14,10 @@ void showWarningNotice(const std::string& caption, const std::string& text, std:
     if (waitForEnter) {
         std::fputs("Press Enter to continue.", out);
         std::fflush(out);
-        for (int c = std::fgetc(in); c != '\n' && c != EOF; c = std::fgetc(in)) {
+        // A stop signal ends the wait: the read returns early when one
+        // arrives, and none starts once one has.
+        for (int c = '\0'; c != '\n' && c != EOF && platform::receivedStopSignal() == 0;
+             c = std::fgetc(in)) {
         }
         std::fputc('\n', out);
     }

@@ -103,8 +103,8 @@ TEST(ServerLossTest, AServerStoppedMidRunEndsTheProgramWithExitOneAndALogLine) {
                              [&](const std::string& line) { return line.starts_with(prefix); });
     };
     EXPECT_EQ(starting("The target database recordserver could not be emptied: the connection to "
-                       "it is lost. Restore or empty recordserver before running the migration "
-                       "again."),
+                       "it is lost. It stays recorded as unfinished: running the same command "
+                       "again empties it first."),
               1)
         << log;
     EXPECT_EQ(starting("Connection Error: "), 1) << log;  // the one attempt to reopen it
@@ -118,8 +118,8 @@ TEST(ServerLossTest, AServerStoppedMidRunEndsTheProgramWithExitOneAndALogLine) {
                              std::istreambuf_iterator<char>());
     EXPECT_NE(report.find("\nExit code:  1\nOutcome:    failed at step "), std::string::npos)
         << report;
-    EXPECT_NE(report.find("\nRollback:   the target could not be emptied: restore or empty it "
-                          "before running the migration again\n"),
+    EXPECT_NE(report.find("\nRollback:   the target could not be emptied: it stays recorded as "
+                          "unfinished, and running the same command again empties it first\n"),
               std::string::npos)
         << report;
     std::printf("server stopped %.1f s into the run\n",

@@ -79,9 +79,9 @@ TEST_F(RollbackTest, ATargetThatCannotBeReachedAgainIsReportedInOneLine) {
     ASSERT_EQ(lines.size(), 2u) << log->contents();
     EXPECT_EQ(lines[0].rfind("Connection Error: ", 0), 0u);
     EXPECT_EQ(lines[1], "The target database " + dbs->target() +
-                            " could not be emptied: the connection to it is lost. Restore or "
-                            "empty " +
-                            dbs->target() + " before running the migration again.");
+                            " could not be emptied: the connection to it is lost. It stays "
+                            "recorded as unfinished: running the same command again empties it "
+                            "first.");
     EXPECT_FALSE(nonEmptyTables().empty());  // nothing could be undone
 }
 

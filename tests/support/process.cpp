@@ -1,5 +1,6 @@
 #include "support/process.hpp"
 
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -78,6 +79,36 @@ ProcessResult ProgramRun::runProgram(const std::string& program,
     const int status = std::system(command.c_str());
     ProcessResult result;
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    result.output = readFile(outputFile);
+    std::filesystem::remove(outputFile);
+    return result;
+}
+
+pid_t ProgramRun::startMode(const std::string& mode) const {
+    const std::string program = programPath();
+    const std::string base = basePath();
+    const std::string outputFile = dir_ + "/.output";
+    const pid_t child = ::fork();
+    if (child != 0) return child;
+    // In the child: only calls that are safe after fork, then the program.
+    const int output = ::open(outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int input = ::open("/dev/null", O_RDONLY);
+    if (::chdir(dir_.c_str()) != 0 || output < 0 || input < 0) ::_exit(127);
+    ::dup2(input, STDIN_FILENO);
+    ::dup2(output, STDOUT_FILENO);
+    ::dup2(output, STDERR_FILENO);
+    char* const argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>(mode.c_str()),
+                          const_cast<char*>(base.c_str()), nullptr};
+    ::execv(program.c_str(), argv);
+    ::_exit(127);
+}
+
+ProcessResult ProgramRun::wait(pid_t process) const {
+    int status = 0;
+    ProcessResult result;
+    if (::waitpid(process, &status, 0) == process && WIFEXITED(status))
+        result.exitCode = WEXITSTATUS(status);
+    const std::string outputFile = dir_ + "/.output";
     result.output = readFile(outputFile);
     std::filesystem::remove(outputFile);
     return result;

@@ -2,6 +2,8 @@
 // holds the dump file, with its log under that folder.
 #pragma once
 
+#include <sys/types.h>
+
 #include <string>
 #include <vector>
 
@@ -38,6 +40,13 @@ public:
     ProcessResult runCheck() const;
     // Runs `migrator <mode> <folder>/Recordings1`.
     ProcessResult runMode(const std::string& mode) const { return run({mode, basePath()}); }
+
+    // Starts `migrator <mode> <folder>/Recordings1` without waiting for it, so
+    // that a test can signal it; its process ID.
+    pid_t startMode(const std::string& mode) const;
+    // Waits for a program started with startMode; exit code -1 when a signal
+    // ended it.
+    ProcessResult wait(pid_t process) const;
 
     std::string basePath() const { return dir_ + "/Recordings1"; }
     const std::string& dir() const { return dir_; }
