@@ -16,6 +16,12 @@
 #   BENCH_SCALES="250 500" MIGRATOR_PGPORT=54340 bench/run.sh
 #   BENCH_FAST=1 bench/run.sh             the old way: one server without flushes, its
 #                                         floor the bare round trips, no second run
+#   BENCH_BEFORE=<commit> bench/run.sh    also builds the program of that commit (git
+#                                         archive, release build) and runs it before the
+#                                         current build at each scale, on the same server
+#   BENCH_NO_FLUSH_RUN=0                  skips the second server and its runs
+#   BENCH_FLOOR_SAMPLE=N                  times the floor on N statements and scales it
+#                                         to the run's count (0, the default: all of them)
 #
 # Prints a markdown table (the body of bench/RESULTS.md) on standard output.
 set -euo pipefail
@@ -32,6 +38,9 @@ seed=${BENCH_SEED:-1}
 build=${MIGRATOR_BUILD_DIR:-$root/build}
 pgbin=${MIGRATOR_PGBIN:-/usr/lib/postgresql/15/bin}
 migrator=$build/migrator
+before=${BENCH_BEFORE:-}
+no_flush_run=${BENCH_NO_FLUSH_RUN:-1}
+floor_sample=${BENCH_FLOOR_SAMPLE:-0}
 
 if [ ! -x "$migrator" ]; then
     echo "Build the migrator first: cmake -S . -B build && cmake --build build --target migrator" >&2
@@ -40,7 +49,9 @@ fi
 
 # The measured server, and (unless BENCH_FAST) the flush-free one beside it.
 if [ "$fast_only" = 1 ]; then
-    durable=0 servers=$port
+    durable=0 servers=$port no_flush_run=0
+elif [ "$no_flush_run" = 0 ]; then
+    durable=1 servers=$port
 else
     durable=1 servers="$port $((port + 1))"
 fi
@@ -48,7 +59,7 @@ server() { MIGRATOR_PGPORT=$1 MIGRATOR_PG_DURABLE=$2 "$root/scripts/test-server.
 stop_servers() { for p in $servers; do server "$p" 0 stop; done; }
 trap stop_servers EXIT
 server "$port" "$durable" start
-[ "$fast_only" = 1 ] || server "$((port + 1))" 0 start
+[ "$no_flush_run" = 0 ] || server "$((port + 1))" 0 start
 
 export PGUSER=lumencourtvault PGPASSWORD=quorvelantismox
 # Runs a command with libpq pointed at the server on port $1.
@@ -56,6 +67,16 @@ at() { local p=$1; shift; PGHOST=/tmp/migrator-pg-$p/socket PGPORT=$p "$@"; }
 sql() { at "$1" psql -X -q -At -v ON_ERROR_STOP=1 -d "$2" -c "$3"; }
 
 work=$(mktemp -d /tmp/migrator-bench-XXXXXX)
+# The programs compared: label and path, the earlier commit's build first.
+programs="after=$migrator"
+if [ -n "$before" ]; then
+    mkdir -p "$work/before"
+    git -C "$root" archive "$before" | tar -x -C "$work/before"
+    cmake -S "$work/before" -B "$work/before/build" -DCMAKE_BUILD_TYPE=Release \
+        -DMIGRATOR_TESTS=OFF >/dev/null
+    cmake --build "$work/before/build" --target migrator -j2 >/dev/null
+    programs="before=$work/before/build/migrator $programs"
+fi
 echo 'INSERT INTO floor_rows (id, note) VALUES (1, '"'x'"');' > "$work/floor.sql"
 sql "$port" postgres 'DROP DATABASE IF EXISTS bench_floor;'
 sql "$port" postgres 'CREATE DATABASE bench_floor;'
@@ -78,44 +99,55 @@ load_installation() {
     at "$1" psql -X -q -v ON_ERROR_STOP=1 -d lumencourtvault -f "$work/installation.sql" >/dev/null
 }
 
-# `migrator Server` against the server on port $1 in a fresh folder $2;
+# `migrator Server` ($3) against the server on port $1 in a fresh folder $2;
 # prints "wall user sys maxrss_kib exit".
 timed_migration() {
     mkdir -p "$2"
     echo dump > "$2/LCVDBDump.dat"
-    (cd "$2" && at "$1" python3 "$here/timed_run.py" "$migrator" Server "$2/Recordings1")
+    (cd "$2" && at "$1" python3 "$here/timed_run.py" "$3" Server "$2/Recordings1")
 }
 
-echo "| Cameras | Devices | Statements | Rows written | Wall s | CPU s | Max RSS MiB | Server s | Floor s | Floor/wall | No-flush wall s | Wall/no-flush | Exit |"
-echo "|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|"
+# The per-row-flush floor for $1 statements, in seconds: all of them, or a
+# sample scaled to their number.
+floor_time() {
+    local count=$1 sent=$1 seconds
+    [ "$floor_sample" -gt 0 ] && [ "$floor_sample" -lt "$count" ] && sent=$floor_sample
+    sql "$port" bench_floor 'TRUNCATE floor_rows;'
+    read -r seconds _ < <(at "$port" python3 "$here/timed_run.py" "$pgbin/pgbench" -n -c 1 -t "$sent" -f "$work/floor.sql" bench_floor)
+    awk -v s="$seconds" -v c="$count" -v n="$sent" 'BEGIN { printf "%.3f", s * c / n }'
+}
+
+echo "| Program | Cameras | Devices | Statements | Rows written | Wall s | CPU s | Max RSS MiB | Server s | Floor s | Floor/wall | No-flush wall s | Wall/no-flush | Exit |"
+echo "|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|"
 for cameras in $scales; do
     "$root/tools/generate_installation" --cameras "$cameras" --seed "$seed" --output "$work/installation.sql"
-    fast_wall=- fast_code=
-    if [ "$fast_only" != 1 ]; then
-        load_installation "$((port + 1))"
-        read -r fast_wall _ _ _ fast_code < <(timed_migration "$((port + 1))" "$work/fast-$cameras")
-    fi
+    for entry in $programs; do
+        label=${entry%%=*} program=${entry#*=}
+        fast_wall=- fast_code=
+        if [ "$no_flush_run" != 0 ]; then
+            load_installation "$((port + 1))"
+            read -r fast_wall _ _ _ fast_code < <(timed_migration "$((port + 1))" "$work/fast-$label-$cameras" "$program")
+        fi
 
-    load_installation "$port"
-    devices=$(sql "$port" lumencourtvault 'SELECT count(*) FROM "Device";')
-    read -r xacts_before active_before < <(server_counters)
-    read -r wall user sys rss_kib code < <(timed_migration "$port" "$work/run-$cameras")
-    read -r xacts_after active_after < <(server_counters)
-    statements=$((xacts_after - xacts_before))
-    rows=$(sql "$port" recordserver "SELECT SUM(n_tup_ins + n_tup_upd + n_tup_del) FROM pg_stat_user_tables;")
+        load_installation "$port"
+        devices=$(sql "$port" lumencourtvault 'SELECT count(*) FROM "Device";')
+        read -r xacts_before active_before < <(server_counters)
+        read -r wall user sys rss_kib code < <(timed_migration "$port" "$work/run-$label-$cameras" "$program")
+        read -r xacts_after active_after < <(server_counters)
+        statements=$((xacts_after - xacts_before))
+        rows=$(sql "$port" recordserver "SELECT SUM(n_tup_ins + n_tup_upd + n_tup_del) FROM pg_stat_user_tables;")
+        floor=$(floor_time "$statements")
 
-    sql "$port" bench_floor 'TRUNCATE floor_rows;'
-    read -r floor _ < <(at "$port" python3 "$here/timed_run.py" "$pgbin/pgbench" -n -c 1 -t "$statements" -f "$work/floor.sql" bench_floor)
-
-    awk -v c="$cameras" -v d="$devices" -v s="$statements" -v r="$rows" -v w="$wall" -v u="$user" \
-        -v y="$sys" -v m="$rss_kib" -v a="$((${active_after%.*} - ${active_before%.*}))" -v f="$floor" \
-        -v fw="$fast_wall" -v e="$code${fast_code:+/$fast_code}" \
-        'BEGIN { ratio = fw == "-" ? "-" : sprintf("%.2f", w / fw);
-                 fast = fw == "-" ? "-" : sprintf("%.2f", fw);
-                 printf "| %d | %d | %d | %d | %.2f | %.2f | %.1f | %.2f | %.2f | %.1f | %s | %s | %s |\n",
-                        c, d, s, r, w, u + y, m / 1024.0, a / 1000.0, f, f / w, fast, ratio, e }'
+        awk -v p="$label" -v c="$cameras" -v d="$devices" -v s="$statements" -v r="$rows" -v w="$wall" -v u="$user" \
+            -v y="$sys" -v m="$rss_kib" -v a="$((${active_after%.*} - ${active_before%.*}))" -v f="$floor" \
+            -v fw="$fast_wall" -v e="$code${fast_code:+/$fast_code}" \
+            'BEGIN { ratio = fw == "-" ? "-" : sprintf("%.2f", w / fw);
+                     fast = fw == "-" ? "-" : sprintf("%.2f", fw);
+                     printf "| %s | %d | %d | %d | %d | %.2f | %.2f | %.1f | %.2f | %.2f | %.1f | %s | %s | %s |\n",
+                            p, c, d, s, r, w, u + y, m / 1024.0, a / 1000.0, f, f / w, fast, ratio, e }'
+    done
 done
 echo
 echo "Machine: $(nproc) CPU(s), $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //'), $(awk '/MemTotal/ { printf "%.1f GiB", $2 / 1048576 }' /proc/meminfo); disk $(df -h --output=source,size "$work" | tail -1 | tr -s ' '); PostgreSQL $("$pgbin/postgres" --version | awk '{ print $3 }'); $(date -u '+%Y-%m-%d %H:%M UTC'); seed $seed; load average before the run $load_before, after $(cut -d' ' -f1-3 /proc/loadavg)"
-echo "Server: $([ "$fast_only" = 1 ] && echo 'no flushes (fsync, synchronous_commit, full_page_writes off)' || echo "PostgreSQL's durable defaults; the no-flush run on a second server (port $((port + 1)))")"
+echo "Server: $([ "$fast_only" = 1 ] && echo 'no flushes (fsync, synchronous_commit, full_page_writes off)' || echo "PostgreSQL's durable defaults")$([ "$no_flush_run" = 0 ] || echo "; the no-flush run on a second server (port $((port + 1)))")${before:+; before: $before}; floor $([ "$floor_sample" -gt 0 ] && echo "timed on $floor_sample statements, scaled" || echo "timed on every statement")"
 rm -rf "$work"

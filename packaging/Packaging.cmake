@@ -48,6 +48,8 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${MIGRATOR_PACKAGE_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION database)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-# libpq5 and the C++ runtime, as the binaries need them (dpkg-shlibdeps).
+# libpq5 and the C++ runtime, as the binaries need them (dpkg-shlibdeps);
+# libpq5 at least 14 in any case: the bulk inserts use its pipeline mode.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libpq5 (>= 14)")
 include(CPack)

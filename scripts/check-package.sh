@@ -30,6 +30,9 @@ diff -u --label expected --label found <(echo "$expected") <(echo "$actual") || 
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
 grep -qE '(^|, )libpq5( |,|$)' <<<"$depends" || fail "Depends does not name libpq5"
+# Pipeline mode, which the bulk inserts use, came with libpq 14.
+grep -qE '(^|, )libpq5 \(>= (1[4-9]|[2-9][0-9])[^)]*\)' <<<"$depends" ||
+    fail "Depends does not ask for libpq5 14 or later"
 
 if command -v lintian >/dev/null; then
     step "lintian"

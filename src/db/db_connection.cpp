@@ -24,6 +24,7 @@ void PgConnDeleter::operator()(PGconn* connection) const { PQfinish(connection);
 
 bool DbConnection::connect(const std::string& databaseName, const ConnectOptions& options) {
     connected_ = false;
+    forgetPipeline();
     databaseName_ = databaseName;
     // A connection the object still held is finished here rather than leaked.
     handle_.reset(PQsetdbLogin(nullptr, nullptr, nullptr, nullptr, databaseName.c_str(),
@@ -57,6 +58,14 @@ bool DbConnection::connect(const std::string& databaseName, const ConnectOptions
 void DbConnection::close() {
     handle_.reset();
     connected_ = false;
+    forgetPipeline();
+}
+
+void DbConnection::forgetPipeline() {
+    inFlight_ = 0;
+    silenced_ = false;
+    preparedNames_.clear();
+    preparedCount_ = 0;
 }
 
 bool DbConnection::usable() const {
@@ -83,21 +92,128 @@ bool DbConnection::runCleanup(const std::function<void()>& statements) {
 
 bool DbConnection::exec(const std::string& sql, ResultTable* table) {
     // A lost connection has reported its loss once; what follows fails quietly.
-    if (!usable()) return false;
+    if (!drain() || !usable()) return false;
     return handleResult(PQexec(handle_.get(), sql.c_str()), table);
 }
 
 bool DbConnection::execParams(const std::string& sql, int paramCount,
                               const char* const* paramValues, ResultTable* table) {
-    if (!usable()) return false;
+    if (!drain() || !usable()) return false;
     return handleResult(PQexecParams(handle_.get(), sql.c_str(), paramCount, nullptr, paramValues,
                                      nullptr, nullptr, 0),
                         table);
 }
 
+bool DbConnection::queueParams(const std::string& sql, int paramCount,
+                               const char* const* paramValues) {
+    if (!usable()) {
+        drain();
+        return false;
+    }
+    PGconn* connection = handle_.get();
+    if (PQpipelineStatus(connection) == PQ_PIPELINE_OFF && PQenterPipelineMode(connection) != 1)
+        return handleResult(nullptr, nullptr);
+    auto prepared = preparedNames_.find(sql);
+    if (prepared == preparedNames_.end()) {
+        const std::string name = "migrator_" + std::to_string(++preparedCount_);
+        if (!sendEntry([&] {
+                return PQsendPrepare(connection, name.c_str(), sql.c_str(), paramCount, nullptr);
+            }))
+            return false;
+        prepared = preparedNames_.emplace(sql, name).first;
+    }
+    const char* name = prepared->second.c_str();
+    return sendEntry([&] {
+        return PQsendQueryPrepared(connection, name, paramCount, paramValues, nullptr, nullptr, 0);
+    });
+}
+
+bool DbConnection::drain() {
+    while (inFlight_ > 0)
+        if (!handleOldest()) return failQueue();
+    if (handle_ && PQpipelineStatus(handle_.get()) != PQ_PIPELINE_OFF)
+        PQexitPipelineMode(handle_.get());
+    return true;
+}
+
+bool DbConnection::sendEntry(const std::function<int()>& send) {
+    // Every entry passes the same check as a statement run at once, right
+    // before it goes out; what was sent before a refusal is still handled.
+    if (!usable()) {
+        drain();
+        return false;
+    }
+    while (inFlight_ >= kMaxInFlight)
+        if (!handleOldest()) return failQueue();
+    if (send() == 1 && PQpipelineSync(handle_.get()) == 1) {
+        ++inFlight_;
+        return true;
+    }
+    // Not sent, as a rule because the server went away: the answers to what
+    // went before come first, then the one line about this statement.
+    while (inFlight_ > 0)
+        if (!handleOldest()) return failQueue();
+    handleResult(nullptr, nullptr);
+    return failQueue();
+}
+
+bool DbConnection::handleOldest() {
+    --inFlight_;
+    PGconn* connection = handle_.get();
+    // A statement's (or a Prepare's) result, a null ending its results, then
+    // the Sync's own result; two nulls in a row mean nothing more will come.
+    bool handled = false;
+    bool ok = true;
+    bool previousNull = false;
+    for (;;) {
+        PGresult* raw = PQgetResult(connection);
+        if (raw == nullptr) {
+            if (PQstatus(connection) != CONNECTION_OK) {
+                // The connection is lost: nothing queued will be answered. Its
+                // loss is told once, by this entry's result or here.
+                if (ok) handleResult(nullptr, nullptr);
+                inFlight_ = 0;
+                return false;
+            }
+            if (previousNull) return ok;
+            previousNull = true;
+            continue;
+        }
+        previousNull = false;
+        if (PQresultStatus(raw) == PGRES_PIPELINE_SYNC) {
+            PgResultPtr sync(raw);
+            return ok;
+        }
+        if (handled) {
+            PgResultPtr extra(raw);
+            continue;
+        }
+        handled = true;
+        ok = handleResult(raw, nullptr);
+        // A Prepare that failed leaves no statement behind under its name.
+        if (!ok) preparedNames_.clear();
+    }
+}
+
+bool DbConnection::failQueue() {
+    // The failure has been logged; statements sent after it have run (each is
+    // its own transaction) and the clean-up of the failed step removes what
+    // they wrote. Their results are only taken off the connection.
+    silenced_ = true;
+    while (inFlight_ > 0) handleOldest();
+    silenced_ = false;
+    if (usable() && PQpipelineStatus(handle_.get()) != PQ_PIPELINE_OFF)
+        PQexitPipelineMode(handle_.get());
+    return false;
+}
+
+void DbConnection::report(const char* prefix, const char* message) const {
+    if (!silenced_) writeLog(prefix, message, 2);
+}
+
 bool DbConnection::handleResult(PGresult* raw, ResultTable* table) {
     if (raw == nullptr) {
-        writeLog("Failed to Execute SQL: ", PQerrorMessage(handle_.get()), 2);
+        report("Failed to Execute SQL: ", PQerrorMessage(handle_.get()));
         return false;
     }
     PgResultPtr result(raw);
@@ -116,10 +232,10 @@ bool DbConnection::handleResult(PGresult* raw, ResultTable* table) {
     // Rows that refer to devices the target no longer has are dropped this way:
     // the statement had no effect and the step goes on.
     if (state != nullptr && std::strcmp(state, kForeignKeyViolation) == 0) {
-        writeLog("Remove data of cameras which are no longer used in LCV Ad: ", message, 2);
+        report("Remove data of cameras which are no longer used in LCV Ad: ", message);
         return true;
     }
-    writeLog("Failed to Execute SQL: ", message, 2);
+    report("Failed to Execute SQL: ", message);
     return false;
 }
 

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "db/result_table.hpp"
@@ -65,6 +66,27 @@ public:
         return execParams(sql, static_cast<int>(params.size()), params.data(), table);
     }
 
+    // Queued writes: a statement whose result only says success or failure is
+    // sent without waiting for its answer (libpq's pipeline mode), prepared
+    // once per connection and executed by name, with a Sync after it so that
+    // it stays its own transaction. Results are handled in the order sent, by
+    // the same rules as exec: a foreign-key refusal logs its line and counts
+    // as success. At most kMaxInFlight statements wait for their answers; a
+    // queue call that needs a free place handles the oldest first. False when
+    // a statement could not be sent or a result handled so far failed: that
+    // failure is logged once, and the results of every statement sent after
+    // it are drained without log lines.
+    static constexpr int kMaxInFlight = 64;
+    bool queueParams(const std::string& sql, int paramCount, const char* const* paramValues);
+    bool queueParams(const std::string& sql, const std::vector<const char*>& params) {
+        return queueParams(sql, static_cast<int>(params.size()), params.data());
+    }
+    // Handles the results of every queued statement, in order, and leaves
+    // pipeline mode. False, as above, when one of them failed. exec and
+    // execParams drain first, so a read sees every write queued before it.
+    bool drain();
+    int inFlight() const { return inFlight_; }
+
     // Runs a clean-up after a failure, whose statements are each attempted
     // whatever the others gave and may safely run twice. A connection found
     // lost (a server restart, an ended backend), before the clean-up or in it,
@@ -85,14 +107,31 @@ public:
 
 private:
     bool handleResult(PGresult* raw, ResultTable* table);
+    void report(const char* prefix, const char* message) const;
     // Connected, not lost, and no stop signal pending: every statement passes here.
     bool usable() const;
+    // Pipeline helpers: send one entry (a Prepare or a statement, each with
+    // its Sync) once a place is free; handle the oldest entry's results.
+    bool sendEntry(const std::function<int()>& send);
+    bool handleOldest();
+    bool failQueue();
+    void forgetPipeline();
 
     std::unique_ptr<PGconn, PgConnDeleter> handle_;
     bool connected_ = false;
     // The database of the last connect, opened again by runCleanup.
     std::string databaseName_;
     WriteTally* tally_ = nullptr;
+    // Statements prepared on this connection, by text; a new connection
+    // knows none of them.
+    std::unordered_map<std::string, std::string> preparedNames_;
+    // Numbers the names; never reused while the connection lasts, even for a
+    // statement whose Prepare failed and was forgotten.
+    int preparedCount_ = 0;
+    // Queued entries whose results have not been handled yet.
+    int inFlight_ = 0;
+    // Set while the results behind a failure are drained: no log lines.
+    bool silenced_ = false;
 };
 
 }  // namespace db

@@ -13,17 +13,28 @@ void ResultTable::load(PgResultPtr result) {
     rowCount_ = PQntuples(result_.get());
     columnCount_ = PQnfields(result_.get());
     cursor_ = 0;
+    lazy_ = true;
+}
+
+void ResultTable::materialise() {
+    if (!lazy_) return;
     rows_.reserve(rowCount_);
     for (int i = 0; i < rowCount_; ++i) {
         Row row(columnCount_);
         for (int j = 0; j < columnCount_; ++j) row[j] = PQgetvalue(result_.get(), i, j);
         rows_.push_back(std::move(row));
     }
+    lazy_ = false;
 }
 
 bool ResultTable::nextRow(Row& row) {
-    if (cursor_ < 0 || static_cast<size_t>(cursor_) >= rows_.size()) return false;
-    row = rows_[cursor_];
+    if (cursor_ < 0 || cursor_ >= rowCount_) return false;
+    if (lazy_) {
+        row.resize(columnCount_);
+        for (int j = 0; j < columnCount_; ++j) row[j] = PQgetvalue(result_.get(), cursor_, j);
+    } else {
+        row = rows_[cursor_];
+    }
     ++cursor_;
     return true;
 }
@@ -31,6 +42,7 @@ bool ResultTable::nextRow(Row& row) {
 const char* ResultTable::getValue(int rowIndex, int columnIndex) const {
     if (rowIndex < 0 || rowIndex >= rowCount_ || columnIndex < 0 || columnIndex >= columnCount_)
         return nullptr;
+    if (lazy_) return PQgetvalue(result_.get(), rowIndex, columnIndex);
     const Row& row = rows_[rowIndex];
     if (static_cast<size_t>(columnIndex) >= row.size()) return nullptr;
     return row[columnIndex];
@@ -44,18 +56,21 @@ std::string ResultTable::text(int rowIndex, int columnIndex) const {
 void ResultTable::setValue(int rowIndex, int columnIndex, const char* text) {
     if (rowIndex < 0 || rowIndex >= rowCount_ || columnIndex < 0 || columnIndex >= columnCount_)
         return;
+    materialise();
     Row& row = rows_[rowIndex];
     if (static_cast<size_t>(columnIndex) >= row.size()) return;
     row[columnIndex] = text;
 }
 
 void ResultTable::deleteRow(int rowIndex) {
-    if (rowIndex < 0 || static_cast<size_t>(rowIndex) >= rows_.size()) return;
+    if (rowIndex < 0 || rowIndex >= rowCount_) return;
+    materialise();
     rows_.erase(rows_.begin() + rowIndex);
     --rowCount_;
 }
 
 void ResultTable::appendRow(const Row& row) {
+    materialise();
     rows_.push_back(row);
     rowCount_ = static_cast<int>(rows_.size());
     columnCount_ = static_cast<int>(row.size());
@@ -63,6 +78,7 @@ void ResultTable::appendRow(const Row& row) {
 
 void ResultTable::clear() {
     rows_.clear();
+    lazy_ = false;
     result_.reset();
     rowCount_ = 0;
     columnCount_ = 0;

@@ -55,7 +55,14 @@ public:
     int cursor() const { return cursor_; }
 
 private:
+    // A loaded table is read straight from its result until a row is changed,
+    // deleted or appended: only then are the rows copied out as pointer lists
+    // (a large read-only result would otherwise be held twice in memory).
+    void materialise();
+
     PgResultPtr result_;
+    // True while the cells are read from result_ rather than rows_.
+    bool lazy_ = false;
     std::vector<Row> rows_;
     int rowCount_ = 0;
     int columnCount_ = 0;

@@ -17,9 +17,9 @@ bool insertRows(ResultTable& table, DbConnection& connection, const std::string&
             const size_t column = i + first;
             params[i] = column < row.size() ? row[column] : nullptr;
         }
-        if (!connection.execParams(insertSql, params)) return false;
+        if (!connection.queueParams(insertSql, params)) return false;
     }
-    return true;
+    return connection.drain();
 }
 
 bool truncateTable(DbConnection& connection, const std::string& tableName) {

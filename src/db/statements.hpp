@@ -10,8 +10,11 @@
 namespace db {
 
 // Sends `insertSql` once per remaining row (from the table's cursor on), with
-// the row's cells as parameters, column 0 left out when `skipFirstColumn`.
-// Stops at the first failing row: the rows before it stay written.
+// the row's cells as parameters, column 0 left out when `skipFirstColumn`,
+// each its own transaction. The rows are queued (see DbConnection::queueParams)
+// and every answer is handled before it returns. Stops at the first failing
+// row: the rows before it stay written, and so may rows already sent after
+// it, which the caller's clean-up removes with the rest.
 bool insertRows(ResultTable& table, DbConnection& connection, const std::string& insertSql,
                 bool skipFirstColumn);
 

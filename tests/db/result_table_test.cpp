@@ -3,6 +3,7 @@
 #include "db/result_table.hpp"
 
 #include <gtest/gtest.h>
+#include <libpq-fe.h>
 
 #include <string>
 
@@ -113,4 +114,55 @@ TEST(TextStore, KeptTextsStayInPlaceWhileMoreIsAdded) {
     const char* first = store.keep("first");
     for (int i = 0; i < 1000; ++i) store.keep(std::string(100, 'x'));
     EXPECT_STREQ(first, "first");
+}
+
+// A loaded result is read in place; the first change copies its rows out, and
+// every operation then sees the same cells as before the change.
+TEST(ResultTable, ALoadedResultReadsTheSameBeforeAndAfterItsFirstChange) {
+    const auto loaded = [] {
+        PGresult* result = PQmakeEmptyPGresult(nullptr, PGRES_TUPLES_OK);
+        PGresAttDesc columns[2] = {};
+        columns[0].name = const_cast<char*>("id");
+        columns[1].name = const_cast<char*>("v");
+        PQsetResultAttrs(result, 2, columns);
+        const char* cells[3][2] = {{"1", "a"}, {"2", nullptr}, {"3", "c"}};
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 2; ++c)
+                PQsetvalue(result, r, c, const_cast<char*>(cells[r][c] ? cells[r][c] : ""),
+                           cells[r][c] ? 1 : -1);
+        ResultTable table;
+        table.load(db::PgResultPtr(result));
+        return table;
+    };
+    const auto contents = [](ResultTable& table) {
+        std::string seen;
+        ResultTable::Row row;
+        while (table.nextRow(row)) seen += std::string(row[0]) + row[1] + ";";
+        return seen + std::to_string(table.rowCount()) + "x" + std::to_string(table.columnCount());
+    };
+    const char* const changed = "changed";
+    const struct {
+        const char* change;
+        void (*apply)(ResultTable&, const char*);
+        const char* expected;
+    } cases[] = {
+        {"none", [](ResultTable&, const char*) {}, "1a;2;3c;3x2"},
+        {"setValue", [](ResultTable& t, const char* v) { t.setValue(1, 1, v); },
+         "1a;2changed;3c;3x2"},
+        {"deleteRow", [](ResultTable& t, const char*) { t.deleteRow(0); }, "2;3c;2x2"},
+        {"appendRow",
+         [](ResultTable& t, const char* v) {
+             t.appendRow({"4", v});
+         },
+         "1a;2;3c;4changed;4x2"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.change);
+        ResultTable table = loaded();
+        EXPECT_STREQ(table.getValue(1, 1), "");  // SQL NULL reads as the empty text
+        EXPECT_EQ(table.getValue(3, 0), nullptr);
+        c.apply(table, changed);
+        EXPECT_EQ(contents(table), c.expected);
+        EXPECT_STREQ(table.getValue(0, 0), c.change == std::string("deleteRow") ? "2" : "1");
+    }
 }

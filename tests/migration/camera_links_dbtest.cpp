@@ -76,9 +76,10 @@ TEST_F(CameraLinksTest, AudioLinkRefusedForAnotherReasonFailsTheStep) {
     EXPECT_EQ(log->count("Failed to Execute SQL: "), 1);
     EXPECT_NE(log->contents().find("violates check constraint \"position_known\""),
               std::string::npos);
-    // The link after the refused one is lost; the unit's links are still
-    // rebuilt, but the step reports the loss and the run rolls back.
-    EXPECT_EQ(audioLinks(), (Rows{{"111", "100", "0"}, {"111", "101", "1"}}));
+    // The link after the refused one was already sent when the refusal came
+    // back, and written; the unit's links are still rebuilt, but the step
+    // reports the failure and the run rolls back.
+    EXPECT_EQ(audioLinks(), (Rows{{"11", "10", "0"}, {"111", "100", "0"}, {"111", "101", "1"}}));
     EXPECT_EQ(log->count("Finished migrating table: Audio2Camera"), 1);
     migrator->rollbackTarget();
     EXPECT_EQ(tgtValue("SELECT count(*) FROM \"Device\""), "0");
@@ -115,6 +116,10 @@ TEST_F(CameraLinksTest, CameraGroupFailingOnItsFirstRowFailsTheStep) {
 
     EXPECT_EQ(log->count("Failed to Execute SQL: "), 1);
     EXPECT_NE(log->contents().find("violates check constraint \"named\""), std::string::npos);
+    // Only the row sent behind the refused one reached the target; the
+    // rollback of the failed run empties it.
+    EXPECT_EQ(tgtValue("SELECT string_agg(\"Name\", ',') FROM \"CameraGroup\""), "Yard");
+    migrator->rollbackTarget();
     EXPECT_EQ(tgtValue("SELECT count(*) FROM \"CameraGroup\""), "0");
 }
 
