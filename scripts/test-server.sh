@@ -8,6 +8,9 @@
 #   scripts/test-server.sh reset   recreate lumencourtvault, recordserver and newlcv empty
 #   scripts/test-server.sh stop    stop the server and remove its folder
 #   scripts/test-server.sh env     print PGHOST/PGPORT for eval
+#   scripts/test-server.sh admin SQL
+#                                  run SQL as the server's superuser (for tests that
+#                                  need what the login role may not do)
 #
 # MIGRATOR_PGPORT chooses the port; the folder follows from it. A port chosen
 # so that is taken ends the start at once. Without it the server takes port
@@ -138,5 +141,6 @@ case "${1:-}" in
     stop) stop ;;
     reset) create_named_databases ;;
     env) echo "export PGHOST=$socket PGPORT=$port" ;;
-    *) echo "usage: $0 start|stop|reset|env" >&2; exit 2 ;;
+    admin) admin_sql -c "${2:?SQL to run}" ;;
+    *) echo "usage: $0 start|stop|reset|env|admin SQL" >&2; exit 2 ;;
 esac

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <ostream>
 #include <sstream>
 #include <string>
@@ -122,10 +123,10 @@ protected:
         prepareSite();
         ProgramRun run;
         ASSERT_EQ(run.runMode("Server").exitCode, 0) << run.logText();
-        clean_ = new SiteState(siteState());
+        clean_ = siteState();
         ASSERT_EQ(targetComment(), kSiteComment);
     }
-    static void TearDownTestSuite() { delete clean_; }
+    static void TearDownTestSuite() { clean_.reset(); }
 
     // Runs the same command again: it must finish the job as a clean run would.
     void expectRerunFinishes(bool undoesFirst) {
@@ -136,9 +137,9 @@ protected:
         EXPECT_EQ(targetComment(), kSiteComment);
     }
 
-    static SiteState* clean_;
+    static std::optional<SiteState> clean_;
 };
-SiteState* InterruptionTest::clean_ = nullptr;
+std::optional<SiteState> InterruptionTest::clean_;
 
 std::string readFile(const std::string& path) {
     std::ifstream in(path);
@@ -376,6 +377,27 @@ TEST_F(InterruptionTest, ALockTakenDuringTheRunEndsItAndTheSameCommandLaterFinis
     other.close();
     stopPausing(kTarget, "IoPin");
     expectRerunFinishes(true);
+}
+
+// The record is the target database's comment, which only its owner may set:
+// a target the login role does not own stops the run before its first step,
+// with the server's own line, and nothing is written.
+TEST_F(InterruptionTest, ATargetTheLoginRoleDoesNotOwnIsLeftUntouched) {
+    prepareSite();
+    ASSERT_TRUE(
+        test_support::execAsSuperuser("ALTER DATABASE recordserver OWNER TO CURRENT_USER;"));
+    const SiteState before = siteState();
+    ProgramRun run;
+    EXPECT_EQ(run.runMode("Server").exitCode, 1) << run.logText();
+    EXPECT_TRUE(
+        logged(run, "Failed to Execute SQL: ERROR:  must be owner of database recordserver"))
+        << run.logText();
+    EXPECT_EQ(run.logText().find("Begin to migrate table"), std::string::npos) << run.logText();
+    EXPECT_EQ(siteState(), before);
+    EXPECT_EQ(targetComment(), kSiteComment);
+    // Back to the login role, which the later tests' resets drop it as.
+    EXPECT_TRUE(
+        test_support::execAsSuperuser("ALTER DATABASE recordserver OWNER TO lumencourtvault;"));
 }
 
 }  // namespace

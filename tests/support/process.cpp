@@ -42,6 +42,13 @@ std::string checkProgramPath() { return MIGRATOR_CHECK_BIN; }
 
 std::string sourceDir() { return MIGRATOR_SOURCE_DIR; }
 
+bool execAsSuperuser(const std::string& sql) {
+    const std::string command = "MIGRATOR_PGPORT=" MIGRATOR_TEST_PGPORT " " +
+                                shellQuote(sourceDir() + "/scripts/test-server.sh") + " admin " +
+                                shellQuote(sql);
+    return std::system(command.c_str()) == 0;
+}
+
 std::string generatedInstallation(int cameras, int seed) {
     const std::string command = "python3 " + shellQuote(sourceDir() + "/tools/generate_installation") +
                                 " --cameras " + std::to_string(cameras) + " --seed " + std::to_string(seed);

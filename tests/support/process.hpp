@@ -19,6 +19,10 @@ std::string sourceDir();
 // empty when the generator could not be run or failed.
 std::string generatedInstallation(int cameras, int seed);
 
+// Runs SQL on the suite's server as its superuser, through
+// scripts/test-server.sh; false when it failed.
+bool execAsSuperuser(const std::string& sql);
+
 struct ProcessResult {
     int exitCode = -1;
     std::string output;  // standard output and standard error
