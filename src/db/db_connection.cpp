@@ -16,8 +16,6 @@ namespace {
 // maintenance statement of the site's own, short enough that a forgotten
 // session stops the run instead of stalling it.
 constexpr const char* kLockTimeout = "30s";
-// The server's code for a foreign-key refusal; its message text is translated.
-constexpr const char* kForeignKeyViolation = "23503";
 }  // namespace
 
 void PgConnDeleter::operator()(PGconn* connection) const { PQfinish(connection); }

@@ -9,8 +9,6 @@
 namespace db {
 
 namespace {
-constexpr const char* kForeignKeyViolation = "23503";
-
 const char* fieldOrEmpty(const PGresult* result, int field) {
     const char* value = PQresultErrorField(result, field);
     return value != nullptr ? value : "";

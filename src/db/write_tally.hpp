@@ -11,6 +11,10 @@ typedef struct pg_result PGresult;
 
 namespace db {
 
+// The server's code for a foreign-key refusal, the one database error a step
+// tolerates; its message text is translated, the code is not.
+inline constexpr const char* kForeignKeyViolation = "23503";
+
 // One row the target refused because the row it refers to is missing.
 struct RefusedRow {
     std::string table;  // the table the row was meant for
