@@ -6,9 +6,16 @@
 #include "app/chain.hpp"
 
 #include "app/run_report.hpp"
+#include "db/read_snapshot.hpp"
 #include "migration/migrator.hpp"
 
 namespace {
+// The one step that writes the source (its TV standard rows). Once it has
+// committed, the rest of the run reads the source as one picture, taken when
+// the next step begins: writes by others after that moment are not migrated,
+// and no step sees a moment another step did not.
+constexpr int kLastStepWritingTheSource = 1;
+
 using M = Migrator;
 using P = const std::string&;
 
@@ -47,7 +54,11 @@ std::span<const ChainStep> serverChain() { return kServerChain; }
 bool runServerChain(Migrator& migrator, const std::string& storagePath, RunReport& report) {
     for (const ChainStep& step : serverChain()) {
         const StepLabel label{std::to_string(step.number), step.name, step.table};
-        if (!report.recordStep(label, [&] { return step.run(migrator, storagePath); }))
+        const bool readsThePicture = step.number > kLastStepWritingTheSource;
+        if (!report.recordStep(label, [&] {
+                return (!readsThePicture || db::beginReadSnapshot(*migrator.source)) &&
+                       step.run(migrator, storagePath);
+            }))
             return false;
     }
     return true;

@@ -18,5 +18,6 @@ struct ChainStep {
 std::span<const ChainStep> serverChain();
 
 // Runs every step in order, each recorded in `report`; false at the first
-// step that fails.
+// step that fails. From the second step on, the source is read in one
+// read-only transaction (db/read_snapshot.hpp), left open for the layouts.
 bool runServerChain(Migrator& migrator, const std::string& storagePath, RunReport& report);

@@ -6,6 +6,7 @@
 // left unfinished by an interrupted run is named, not refused.
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 
 #include "app/options.hpp"
 #include "common/log.hpp"
@@ -55,7 +56,13 @@ int checkSite() {
         writeLog(site_check::kIncompleteLine);
         return 1;
     }
-    if (targetExists && unfinished_run::isRecorded(target, kTargetDatabase).value_or(false))
+    const std::optional<bool> unfinished =
+        targetExists ? unfinished_run::isRecorded(target, kTargetDatabase) : false;
+    if (!unfinished) {
+        writeLog(site_check::kIncompleteLine);
+        return 1;
+    }
+    if (*unfinished)
         writeLog("Target check: recordserver holds an unfinished migration of an interrupted run: "
                  "running migrator again will undo it first.");
     if (!findings->empty()) {

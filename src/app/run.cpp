@@ -10,6 +10,7 @@
 #include "app/chain.hpp"
 #include "app/run_report.hpp"
 #include "common/log.hpp"
+#include "db/read_snapshot.hpp"
 #include "db/statements.hpp"
 #include "migration/migrator.hpp"
 #include "migration/site_check.hpp"
@@ -131,6 +132,9 @@ int runMigration(const std::vector<std::string>& arguments) {
     // banner and closes both connections.
     Migrator migrator;
     report.watch(migrator);
+    // The source's picture (taken by the chain, or by the layouts in client
+    // mode) is ended on every path out of here, before the connections close.
+    const db::ReadSnapshotEnd endSourcePicture(*migrator.source);
     if (!migrator.source->connect("lumencourtvault") || !migrator.target->connect(kTargetDatabase))
         return report.end({Kind::connectionFailed});
     // Read-only: a site the chain cannot migrate is refused before anything changes.
@@ -140,28 +144,34 @@ int runMigration(const std::vector<std::string>& arguments) {
 
     // A part counts as done only once it is on disk; what a failed part left
     // behind is undone, and the undoing made durable in turn. A rollback that
-    // emptied the target leaves nothing unfinished behind.
+    // emptied the target leaves nothing unfinished behind. The devices are
+    // counted for the report before the layouts point the target connection at
+    // the client database; a count that failed fails the run like any statement.
     if (serverMode &&
-        !(runServerChain(migrator, basePath, report) && makeServerWritesDurable(migrator))) {
+        !(runServerChain(migrator, basePath, report) && makeServerWritesDurable(migrator) &&
+          report.countDevices(migrator))) {
         const int signal = reportStopSignal();
         const platform::StopHold undoing;
-        const bool emptied = migrator.rollbackTarget();
+        // Emptied only once that is on disk too: otherwise the record stays,
+        // and the next run empties the target first.
+        bool emptied = migrator.rollbackTarget();
         if (emptied)
-            finishDurably(migrator, "Device_ID_seq");
+            emptied = finishDurably(migrator, "Device_ID_seq");
         else
+            // What the rollback did get done is made durable all the same; the
+            // outcome is "not emptied" whatever this gives (a failure is logged).
             makeServerWritesDurable(migrator);
         return report.end({Kind::serverMigrationFailed, emptied, signal});
     }
-    // Counted before the layouts point the target connection at the client database.
-    if (serverMode) report.countDevices(migrator);
     // The chain's migration stays unfinished until its layouts are durable.
     if (!(report.recordStep(kLayoutStep, [&] { return migrator.migrateLayouts(serverMode); }) &&
           (serverMode ? finishDurably(migrator, "Layout_ID_seq")
                       : makeClientWritesDurable(migrator)))) {
         const int signal = reportStopSignal();
         const platform::StopHold undoing;
-        const bool removed = migrator.cleanupLayouts();
-        makeClientWritesDurable(migrator);
+        // Removed only once the removal is on disk as well.
+        bool removed = migrator.cleanupLayouts();
+        removed = makeClientWritesDurable(migrator) && removed;
         return report.end({Kind::layoutsFailed, removed, signal});
     }
     return report.end({Kind::finished});

@@ -96,8 +96,9 @@ bool RunReport::recordStep(const StepLabel& label, const std::function<bool()>& 
     return succeeded;
 }
 
-void RunReport::countDevices(Migrator& migrator) {
+bool RunReport::countDevices(Migrator& migrator) {
     devices_ = countTargetDevices(migrator);
+    return devices_.has_value();
 }
 
 int RunReport::end(RunOutcome outcome) {
@@ -145,8 +146,11 @@ std::string RunReport::outcomeLines() const {
                          "the target could not be prepared (an earlier unfinished migration not "
                          "undone, or this run not recorded): no step ran");
         case Kind::serverMigrationFailed: {
-            // Every step done, the failure was the commit that makes them durable.
-            std::string failure = "failed: the server migration's writes could not be made durable";
+            // Every step done, the failure came after them: the commit that
+            // makes their writes durable, or the count of the devices.
+            std::string failure =
+                "failed after the last step: the server migration's writes could not be made "
+                "durable, or its devices not counted";
             if (!steps_.empty() && !steps_.back().succeeded)
                 failure = "failed at step " + steps_.back().label.number + " (" +
                           steps_.back().label.name + ")";

@@ -64,7 +64,8 @@ public:
     // Runs `step`, timing it and taking the rows its statements wrote.
     bool recordStep(const StepLabel& label, const std::function<bool()>& step);
     // Once the server chain is through: the devices the target holds now.
-    void countDevices(Migrator& migrator);
+    // False when a statement of the count failed (logged by the connection).
+    bool countDevices(Migrator& migrator);
     // Records how the run ended; returns its exit code.
     int end(RunOutcome outcome);
 

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "common/log.hpp"
+#include "db/server_version.hpp"
 #include "platform/signals.hpp"
 
 namespace db {
@@ -34,6 +35,13 @@ bool DbConnection::connect(const std::string& databaseName, const ConnectOptions
     }
     if (PQsetClientEncoding(handle_.get(), options.clientEncoding) != 0) {
         writeLog("Setting Client Encoding Error\r\n", nullptr, 2);
+        handle_.reset();
+        return false;
+    }
+    // A server older than the statements need would fail somewhere in the
+    // middle of the run; it is refused here, before the first statement.
+    if (const auto refusal = serverVersionRefusal(PQserverVersion(handle_.get()))) {
+        writeLog(*refusal, 2);
         handle_.reset();
         return false;
     }
@@ -76,6 +84,12 @@ bool DbConnection::lost() const {
     return connected_ && PQstatus(handle_.get()) != CONNECTION_OK;
 }
 
+bool DbConnection::inTransaction() const {
+    if (!handle_) return false;
+    const PGTransactionStatusType status = PQtransactionStatus(handle_.get());
+    return status == PQTRANS_INTRANS || status == PQTRANS_INERROR;
+}
+
 bool DbConnection::runCleanup(const std::function<void()>& statements) {
     // The loss shows in the first statement that meets it: one before the
     // clean-up, or one of its own when the server went away in between.
@@ -105,6 +119,8 @@ bool DbConnection::execParams(const std::string& sql, int paramCount,
 bool DbConnection::queueParams(const std::string& sql, int paramCount,
                                const char* const* paramValues) {
     if (!usable()) {
+        // Refused either way; draining only hands over the answers to what
+        // was sent before (a failure among them logs its line there).
         drain();
         return false;
     }
@@ -129,16 +145,26 @@ bool DbConnection::queueParams(const std::string& sql, int paramCount,
 bool DbConnection::drain() {
     while (inFlight_ > 0)
         if (!handleOldest()) return failQueue();
-    if (handle_ && PQpipelineStatus(handle_.get()) != PQ_PIPELINE_OFF)
-        PQexitPipelineMode(handle_.get());
-    return true;
+    return leavePipeline();
+}
+
+bool DbConnection::leavePipeline() {
+    if (!handle_ || PQpipelineStatus(handle_.get()) == PQ_PIPELINE_OFF) return true;
+    if (PQexitPipelineMode(handle_.get()) == 1) return true;
+    // Still in pipeline mode, libpq would refuse every plain statement after
+    // this one while the connection looked sound. It is given up instead:
+    // from here it counts as lost, and a clean-up opens it again.
+    report("Failed to Execute SQL: ", PQerrorMessage(handle_.get()));
+    handle_.reset();
+    forgetPipeline();
+    return false;
 }
 
 bool DbConnection::sendEntry(const std::function<int()>& send) {
     // Every entry passes the same check as a statement run at once, right
     // before it goes out; what was sent before a refusal is still handled.
     if (!usable()) {
-        drain();
+        drain();  // as in queueParams: refused either way
         return false;
     }
     while (inFlight_ >= kMaxInFlight)
@@ -148,7 +174,8 @@ bool DbConnection::sendEntry(const std::function<int()>& send) {
         return true;
     }
     // Not sent, as a rule because the server went away: the answers to what
-    // went before come first, then the one line about this statement.
+    // went before come first, then the one line about this statement
+    // (handleResult only logs it: the entry has failed whatever it says).
     while (inFlight_ > 0)
         if (!handleOldest()) return failQueue();
     handleResult(nullptr, nullptr);
@@ -197,11 +224,12 @@ bool DbConnection::failQueue() {
     // The failure has been logged; statements sent after it have run (each is
     // its own transaction) and the clean-up of the failed step removes what
     // they wrote. Their results are only taken off the connection.
+    // Leaving pipeline mode is part of that: the failure is told already, so
+    // a connection that cannot leave it is given up without a line of its own.
     silenced_ = true;
-    while (inFlight_ > 0) handleOldest();
+    while (inFlight_ > 0) handleOldest();  // each result only taken off, as said
+    if (usable()) leavePipeline();
     silenced_ = false;
-    if (usable() && PQpipelineStatus(handle_.get()) != PQ_PIPELINE_OFF)
-        PQexitPipelineMode(handle_.get());
     return false;
 }
 

@@ -43,7 +43,9 @@ public:
     // session's lock limited (lock_timeout, 30 s unless the server's settings
     // give a limit). Logs "Successfully
     // connected to " on success, "Connection Error: " with libpq's text on
-    // failure, and leaves the handle null then. A connection the object
+    // failure, and leaves the handle null then. A server older than
+    // kOldestServerVersion (db/server_version.hpp) is refused the same way,
+    // with one line naming its version. A connection the object
     // already held is finished first. `options` change the encoding and
     // silence the success line.
     bool connect(const std::string& databaseName, const ConnectOptions& options = {});
@@ -82,8 +84,10 @@ public:
         return queueParams(sql, static_cast<int>(params.size()), params.data());
     }
     // Handles the results of every queued statement, in order, and leaves
-    // pipeline mode. False, as above, when one of them failed. exec and
-    // execParams drain first, so a read sees every write queued before it.
+    // pipeline mode. False, as above, when one of them failed, and when
+    // pipeline mode could not be left: that is logged as a failed statement
+    // and the connection counts as lost from then on. exec and execParams
+    // drain first, so a read sees every write queued before it.
     bool drain();
     int inFlight() const { return inFlight_; }
 
@@ -100,6 +104,8 @@ public:
     const std::string& databaseName() const { return databaseName_; }
     // Connected once, but the server no longer answers on this connection.
     bool lost() const;
+    // A transaction is open on the connection (an aborted one included).
+    bool inTransaction() const;
 
     // Every result from now on is counted in `tally` (null: none), whichever
     // database the object connects to later; the tally must outlive it.
@@ -115,6 +121,7 @@ private:
     bool sendEntry(const std::function<int()>& send);
     bool handleOldest();
     bool failQueue();
+    bool leavePipeline();
     void forgetPipeline();
 
     std::unique_ptr<PGconn, PgConnDeleter> handle_;

@@ -4,12 +4,14 @@
 // in server mode it relies on cameraDeviceIds, filled by the Device step.
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "common/format.hpp"
 #include "common/log.hpp"
+#include "db/read_snapshot.hpp"
 #include "db/statements.hpp"
 #include "layout/layout_values.hpp"
 #include "layout/monitor_sequences.hpp"
@@ -208,7 +210,14 @@ bool Migrator::migrateLayouts(bool serverMode) {
     writeLog("Begin to migrate table: Layout", nullptr, 0);
     target->close();
     if (!target->connect(clientDatabaseName)) return false;
-    cleanupLayouts();
+    // Layouts written over what an earlier run left would collide with it or
+    // be numbered after it: a clean-up that failed fails the step.
+    if (!cleanupLayouts()) return false;
+    // The source as the server chain read it (its picture is still open), or
+    // in client mode a picture of the layouts' own, ended with them.
+    std::optional<db::ReadSnapshotEnd> ownPicture;
+    if (!source->inTransaction()) ownPicture.emplace(*source);
+    if (!db::beginReadSnapshot(*source)) return false;
 
     db::ResultTable layouts;
     if (!selectAll(layouts, "Layout", "Name")) return false;

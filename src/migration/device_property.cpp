@@ -225,21 +225,25 @@ bool rewriteRows(Migrator& migrator, const DeviceInfo& device, const DeviceIdent
     return true;
 }
 
-void completeIoBox(Migrator& migrator, const DeviceInfo& device, db::ResultTable& rows,
+// False when the read of the watching camera's resolution failed.
+bool completeIoBox(Migrator& migrator, const DeviceInfo& device, db::ResultTable& rows,
                    db::TextStore& store) {
     const int pollRow = findRow(rows, "Poll Interval");
     if (pollRow >= 0)
         rows.setValue(pollRow, 2, "250");
     if (device.type != "48")
-        return;
+        return true;
     // The detection areas of an encoder channel are redrawn for the image size
     // of the newer release.
     for (int row = 0; row < rows.rowCount(); ++row) {
         if (!contains(rows.text(row, 1), "DetectionArea"))
             continue;
-        rows.setValue(row, 2,
-                      store.keep(scaleDetectionArea(device.id, migrator, rows.text(row, 2))));
+        const auto area = scaleDetectionArea(device.id, migrator, rows.text(row, 2));
+        if (!area)
+            return false;
+        rows.setValue(row, 2, store.keep(*area));
     }
+    return true;
 }
 
 // Types without a second codec or without a default-codec choice.
@@ -357,7 +361,8 @@ bool migrateDeviceRows(Migrator& migrator, const DeviceInfo& device) {
         return false;
 
     if (device.category == "IO Box") {
-        completeIoBox(migrator, device, rows, store);
+        if (!completeIoBox(migrator, device, rows, store))
+            return false;
     } else if (device.category == "Camera") {
         if (!completeCamera(migrator, device, tvStandardKept, rows, store))
             return false;

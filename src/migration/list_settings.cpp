@@ -3,6 +3,7 @@
 // values having been normalised and on the stream conversions of this folder.
 #include <climits>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -205,12 +206,15 @@ int scaleCoordinate(int value, double factor) {
 
 }  // namespace
 
-std::string scaleDetectionArea(const std::string& deviceId, Migrator& migrator,
-                               const std::string& area) {
+std::optional<std::string> scaleDetectionArea(const std::string& deviceId, Migrator& migrator,
+                                              const std::string& area) {
     db::ResultTable resolution;
     const char* params[] = {deviceId.c_str()};
+    // A failed read is passed on: storing the empty text instead would
+    // report a box without its areas as migrated.
     if (!migrator.source->execParams(kWatchingCameraResolutionSql, 1, params, &resolution))
-        return "";
+        return std::nullopt;
+    // No camera watches on that channel: the area has no image to be drawn on.
     if (resolution.rowCount() == 0)
         return "";
 

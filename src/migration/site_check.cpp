@@ -10,6 +10,7 @@
 
 #include "common/format.hpp"
 #include "common/log.hpp"
+#include "db/read_snapshot.hpp"
 #include "db/result_table.hpp"
 #include "db/statements.hpp"
 #include "migration/unfinished_run.hpp"
@@ -328,8 +329,12 @@ bool findForeignLocks(db::DbConnection& connection, const Names& tables, const c
 }  // namespace
 
 bool SourceReader::open(const std::string& sourceDatabase) {
-    return connection_.connect(sourceDatabase, {.clientEncoding = "SQL_ASCII", .logSuccess = false});
+    return connection_.connect(sourceDatabase,
+                               {.clientEncoding = "SQL_ASCII", .logSuccess = false}) &&
+           db::beginReadSnapshot(connection_);
 }
+
+SourceReader::~SourceReader() { db::endReadSnapshot(connection_); }
 
 std::optional<std::vector<std::string>> findSourceProblems(SourceReader& source) {
     std::vector<std::string> findings;

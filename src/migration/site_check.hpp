@@ -25,8 +25,15 @@ inline constexpr const char* kIncompleteLine = "Site check could not be complete
 
 // The check's own read-only connection to the source, opened quietly with
 // client encoding SQL_ASCII so that every text arrives as the bytes stored.
+// Everything it reads is one picture of the source: open() begins a read-only
+// transaction at REPEATABLE READ, which the reader ends when it goes.
 class SourceReader {
 public:
+    SourceReader() = default;
+    ~SourceReader();
+    SourceReader(const SourceReader&) = delete;
+    SourceReader& operator=(const SourceReader&) = delete;
+
     bool open(const std::string& sourceDatabase);
     db::DbConnection& connection() { return connection_; }
 

@@ -3,6 +3,7 @@
 // values the newer release's configuration lists offer.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "db/result_table.hpp"
@@ -34,9 +35,10 @@ std::string resolutionForIndex(const std::string& model, const Migrator& migrato
                                const std::string& typeName, const std::string& defaultText);
 
 // A type-48 IO box's detection area rescaled to the 720x480 image of its
-// camera; "" when the camera's resolution cannot be read.
-std::string scaleDetectionArea(const std::string& deviceId, Migrator& migrator,
-                               const std::string& area);
+// camera; "" when no camera watches on the box's channel, nothing when the
+// query for the camera's resolution failed (logged by the connection).
+std::optional<std::string> scaleDetectionArea(const std::string& deviceId, Migrator& migrator,
+                                              const std::string& area);
 // Puts the converted value of `settingName` onto the device's rows: the first
 // row of that name gets it, or a row is appended. Texts it creates are kept in
 // `store`, which must outlive the table's insert.

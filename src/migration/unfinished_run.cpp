@@ -7,6 +7,7 @@
 
 #include "db/result_table.hpp"
 #include "db/statements.hpp"
+#include "platform/signals.hpp"
 
 namespace unfinished_run {
 namespace {
@@ -49,6 +50,10 @@ std::string commentSql(const std::string& database, const std::string& text) {
 bool inOneCommit(db::DbConnection& connection, const std::function<bool()>& statements) {
     if (connection.exec("BEGIN") && statements() && connection.exec("COMMIT"))
         return true;
+    // A stop signal that refused the COMMIT must not refuse this too. Its own
+    // result adds nothing: the caller fails either way, and a connection that
+    // cannot run it is lost, its transaction ended by the server.
+    const platform::StopHold endingIt;
     connection.exec("ROLLBACK");
     return false;
 }

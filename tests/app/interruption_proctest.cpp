@@ -17,12 +17,16 @@
 #include <vector>
 
 #include "support/installation.hpp"
+#include "support/pause.hpp"
 #include "support/process.hpp"
 #include "support/session.hpp"
 #include "support/test_db.hpp"
 
+using test_support::awaitPausedBackend;
+using test_support::kPauseKey;
 using test_support::ProgramRun;
 using test_support::Session;
+using test_support::stopPausing;
 
 namespace {
 
@@ -34,7 +38,6 @@ constexpr const char* kFinishBanner = "    ----------Finished migrating DB data-
 constexpr const char* kInterruptedLine =
     "An earlier migration into recordserver was interrupted before it finished: what it wrote "
     "is undone first.";
-constexpr const char* kPauseKey = "2323";
 
 // Everything a run leaves in the target and the client database.
 struct SiteState {
@@ -81,32 +84,6 @@ bool logged(const ProgramRun& run, const std::string& line) {
         if (message == line)
             return true;
     return false;
-}
-
-// Every insert into `table` of `database` first waits for the advisory lock
-// the test holds (without the program's lock limit).
-void pauseInsertsInto(const std::string& database, const std::string& table) {
-    test_support::execSql(database, std::string(R"(
-        CREATE FUNCTION pause_here() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN
-            PERFORM set_config('lock_timeout', '0', true);
-            PERFORM pg_advisory_xact_lock()") +
-                                        kPauseKey + R"();
-            RETURN NEW; END $$;
-        CREATE TRIGGER pause_here BEFORE INSERT ON ")" +
-                                        table + R"(" FOR EACH ROW EXECUTE FUNCTION pause_here();)");
-}
-
-void stopPausing(const std::string& database, const std::string& table) {
-    test_support::execSql(
-        database, "DROP TRIGGER pause_here ON \"" + table + "\"; DROP FUNCTION pause_here();");
-}
-
-// The program's backend once it waits in the trigger.
-std::string awaitPausedBackend(const std::string& database) {
-    return test_support::awaitValue(
-        database, std::string("SELECT pid::text FROM pg_locks WHERE locktype = 'advisory' AND "
-                              "NOT granted AND objid = ") +
-                      kPauseKey);
 }
 
 void awaitBackendGone(const std::string& pid) {
@@ -168,7 +145,7 @@ TEST_F(InterruptionTest, AStopSignalUndoesTheRunAndTheSameCommandThenFinishesIt)
                                                             : "SIGHUP";
         SCOPED_TRACE(name + " during the inserts into " + c.table);
         prepareSite();
-        pauseInsertsInto(c.database, c.table);
+        test_support::pauseWritesTo(c.database, c.table);
         Session holder(c.database);
         holder.exec(std::string("SELECT pg_advisory_lock(") + kPauseKey + ")");
 
@@ -226,7 +203,7 @@ TEST_F(InterruptionTest, AfterAKillTheSameCommandUndoesTheUnfinishedRunAndFinish
     for (const KillCase& c : kKillCases) {
         SCOPED_TRACE(std::string("killed ") + c.where);
         prepareSite();
-        pauseInsertsInto(c.database, c.table);
+        test_support::pauseWritesTo(c.database, c.table);
         Session holder(c.database);
         holder.exec(std::string("SELECT pg_advisory_lock(") + kPauseKey + ")");
         ProgramRun run;
@@ -254,7 +231,7 @@ TEST_F(InterruptionTest, AfterAKillTheSameCommandUndoesTheUnfinishedRunAndFinish
 // rows written by hand) is refused, naming every table that holds rows.
 TEST_F(InterruptionTest, APartialMigrationWithoutTheRecordIsRefusedNamingItsTables) {
     prepareSite();
-    pauseInsertsInto(kTarget, "IoPin2Camera");
+    test_support::pauseWritesTo(kTarget, "IoPin2Camera");
     Session holder(kTarget);
     holder.exec(std::string("SELECT pg_advisory_lock(") + kPauseKey + ")");
     ProgramRun run;
@@ -352,7 +329,7 @@ TEST_F(InterruptionTest, AnotherSessionsLockOnAWrittenTableRefusesTheRunBeforeAn
 // the same command succeeds once the session has ended.
 TEST_F(InterruptionTest, ALockTakenDuringTheRunEndsItAndTheSameCommandLaterFinishesIt) {
     prepareSite();
-    pauseInsertsInto(kTarget, "IoPin");
+    test_support::pauseWritesTo(kTarget, "IoPin");
     Session holder(kTarget);
     holder.exec(std::string("SELECT pg_advisory_lock(") + kPauseKey + ")");
     ::setenv("PGOPTIONS", "-c lock_timeout=1s", 1);

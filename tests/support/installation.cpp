@@ -37,6 +37,13 @@ void loadSqlFile(const std::string& database, const std::string& path) {
     execSql(database, text.str());
 }
 
+std::string runReport(const std::string& runDir) {
+    std::ifstream in(runDir + "/Log/detail/DB_Migration_Report.txt", std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
 const std::vector<StepLines>& chainStepLines() {
     static const std::vector<StepLines> lines = [] {
         std::vector<StepLines> steps = {{1, "", ""}};

@@ -15,6 +15,8 @@ std::string sourceDirectory();
 std::string fixturePath(const std::string& name);
 // Runs a whole SQL file on `database`; a failure fails the calling test.
 void loadSqlFile(const std::string& database, const std::string& path);
+// The report a run of the program wrote under its folder `runDir` ("" when none).
+std::string runReport(const std::string& runDir);
 
 // The lines a chain step writes when it begins and when it finishes, as the
 // step writes them (empty where the step writes no such line).
