@@ -303,4 +303,39 @@ TEST_F(DeviceProperty, FailedQueryStopsTheStep) {
     EXPECT_EQ(tgtValue(R"(SELECT COUNT(*) FROM "DeviceProperty")"), "0");
 }
 
+// A four-channel IO box's detection areas are drawn on the image of the
+// camera at its address and channel. No such camera (a read without a row)
+// leaves them empty and the step goes on; a read that fails fails the step.
+TEST_F(DeviceProperty, TheWatchingCamerasResolutionIsReadOrTheStepFails) {
+    const struct {
+        const char* name;
+        const char* sourceChange;
+        bool succeeds;
+    } cases[] = {
+        {"no camera on the box's channel", "", true},
+        {"the camera's resolution cannot be read",
+         "REVOKE SELECT ON \"PortProperty\" FROM lumencourtvault;", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        src(R"(TRUNCATE "Device", "DeviceProperty", "PortProperty";
+               GRANT SELECT ON "PortProperty" TO lumencourtvault;
+               INSERT INTO "Device" ("ID", "Category", "Type") VALUES (10, 10, 48);
+               INSERT INTO "PortProperty" VALUES (10, 'Server Name', 'enc1'), (10, 'Server Port', '80');
+               INSERT INTO "DeviceProperty" VALUES
+                 (10, 'Remote ID', '0'), (10, 'Category', 'IO Box'), (10, 'Channel', '3'),
+                 (10, 'DetectionArea1', '10,15,320,240');)");
+        tgt(R"(TRUNCATE "DeviceProperty";)");
+        if (*c.sourceChange) src(c.sourceChange);
+        log->clear();
+
+        EXPECT_EQ(migrator->migrateDeviceProperty(), c.succeeds);
+        EXPECT_EQ(log->count("Failed to Execute SQL: "), c.succeeds ? 0 : 1);
+        EXPECT_EQ(log->count("Finished migrating table: DeviceProperty"), c.succeeds ? 1 : 0);
+        EXPECT_EQ(tgtRows(R"(SELECT "Value" FROM "DeviceProperty" WHERE "Name" = 'DetectionArea1')"),
+                  c.succeeds ? Rows{{""}} : Rows{});
+    }
+    src(R"(GRANT SELECT ON "PortProperty" TO lumencourtvault;)");
+}
+
 }  // namespace
