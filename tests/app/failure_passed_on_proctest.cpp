@@ -40,7 +40,8 @@ void failFirstStatement(const std::string& database, const std::string& table,
         CREATE FUNCTION fail_once() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN
             IF nextval('fault_count') = 1 THEN RAISE EXCEPTION 'injected fault'; END IF;
             RETURN NULL; END $$;
-        CREATE TRIGGER fail_once BEFORE )" + event + " ON \"" + table +
+        CREATE TRIGGER fail_once BEFORE )" +
+                                        event + " ON \"" + table +
                                         "\" FOR EACH STATEMENT EXECUTE FUNCTION fail_once();");
 }
 
@@ -49,8 +50,8 @@ void failEveryRow(const std::string& database, const std::string& table) {
     test_support::execSql(database, R"(
         CREATE FUNCTION fail_row() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN
             RAISE EXCEPTION 'injected fault'; END $$;
-        CREATE TRIGGER fail_row BEFORE INSERT ON ")" + table +
-                                        "\" FOR EACH ROW EXECUTE FUNCTION fail_row();");
+        CREATE TRIGGER fail_row BEFORE INSERT ON ")" +
+                                        table + "\" FOR EACH ROW EXECUTE FUNCTION fail_row();");
 }
 
 int countStartingWith(const std::vector<std::string>& lines, const std::string& prefix) {
@@ -92,28 +93,35 @@ const PassedOnFailure kCases[] = {
      {"Failed to Execute SQL: ERROR:  permission denied for table PortProperty"},
      "Outcome:    failed at step 2 (DeviceProperty migration)",
      "Rollback:   the target was emptied again"},
-    {"the removal of an earlier run's layouts before the layouts are written", "Server",
-     [] { failFirstStatement(kClient, "CDB_T_Layout", "DELETE"); }, nullptr, nullptr,
+    {"the removal of an earlier run's layouts before the layouts are written",
+     "Server",
+     [] { failFirstStatement(kClient, "CDB_T_Layout", "DELETE"); },
+     nullptr,
+     nullptr,
      {"Failed to Execute SQL: ERROR:  injected fault"},
      "Outcome:    failed in the layout migration",
      "Clean-up:   the migrated layouts were removed"},
-    {"the durable commit after the rollback", "Server",
+    {"the durable commit after the rollback",
+     "Server",
      [] {
          failEveryRow(kTarget, "Device");
          revokeFromLoginRole(kTarget, "SELECT ON SEQUENCE \"Device_ID_seq\"");
      },
-     nullptr, [] { grantToLoginRole(kTarget, "SELECT ON SEQUENCE \"Device_ID_seq\""); },
+     nullptr,
+     [] { grantToLoginRole(kTarget, "SELECT ON SEQUENCE \"Device_ID_seq\""); },
      {"Failed to Execute SQL: ERROR:  injected fault",
       "Failed to Execute SQL: ERROR:  permission denied for sequence Device_ID_seq"},
      "Outcome:    failed at step 6 (Device migration)",
      "Rollback:   the target could not be emptied: it stays recorded as unfinished, and running "
      "the same command again empties it first"},
-    {"the durable commit after the layouts' removal", "Client",
+    {"the durable commit after the layouts' removal",
+     "Client",
      [] {
          failEveryRow(kClient, "CDB_T_LayoutItemImage");
          revokeFromLoginRole(kClient, "SELECT ON SEQUENCE \"Layout_ID_seq\"");
      },
-     nullptr, [] { grantToLoginRole(kClient, "SELECT ON SEQUENCE \"Layout_ID_seq\""); },
+     nullptr,
+     [] { grantToLoginRole(kClient, "SELECT ON SEQUENCE \"Layout_ID_seq\""); },
      {"Failed to Execute SQL: ERROR:  injected fault",
       "Failed to Execute SQL: ERROR:  permission denied for sequence Layout_ID_seq"},
      "Outcome:    failed in the layout migration",
@@ -140,7 +148,8 @@ TEST(FailurePassedOn, EachFailedStatementFailsItsPartOfTheRun) {
         } else {
             exitCode = run.runMode(c.mode).exitCode;
         }
-        if (c.restore) c.restore();
+        if (c.restore)
+            c.restore();
 
         EXPECT_EQ(exitCode, 1) << run.logText();
         const auto lines = run.logMessages();

@@ -27,7 +27,8 @@ constexpr const char* kClient = "newlcv";
 const std::map<std::string, std::string> kRunFolderMasked = {
     {"StorageLocation", "SELECT to_jsonb(s) - 'Path' FROM \"StorageLocation\" AS s"}};
 
-using MigratedState = std::pair<std::map<std::string, std::string>, std::map<std::string, std::string>>;
+using MigratedState =
+    std::pair<std::map<std::string, std::string>, std::map<std::string, std::string>>;
 
 MigratedState migratedState() {
     return {test_support::tableChecksums(kTarget, kRunFolderMasked),
@@ -76,7 +77,8 @@ TEST(SourcePicture, WhatOthersWriteToTheSourceDuringTheRunIsNotMigrated) {
     EXPECT_EQ(run.logText().find("Failed to Execute SQL"), std::string::npos) << run.logText();
     EXPECT_EQ(migratedState(), unchangedSite);
     // The addition is the source's own: committed, and not touched by the run.
-    EXPECT_EQ(test_support::queryValue(kSource, R"(SELECT count(*) FROM "DeviceProperty" WHERE "DeviceID" = 3)"),
+    EXPECT_EQ(test_support::queryValue(
+                  kSource, R"(SELECT count(*) FROM "DeviceProperty" WHERE "DeviceID" = 3)"),
               "6");
 }
 

@@ -1,11 +1,10 @@
 // The consistent picture against the private server: read-only, blind to what
 // other sessions commit after its first statement, taken once however often
 // it is asked for, and ended even while a stop signal is pending.
-#include "db/read_snapshot.hpp"
-
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include "db/read_snapshot.hpp"
 #include "platform/signals.hpp"
 #include "support/test_db.hpp"
 
@@ -16,7 +15,8 @@ protected:
     void SetUp() override {
         dbs = std::make_unique<test_support::ScratchDatabases>();
         log = std::make_unique<test_support::LogCapture>();
-        test_support::execSql(dbs->source(), "CREATE TABLE seen (id int); INSERT INTO seen VALUES (1);");
+        test_support::execSql(dbs->source(),
+                              "CREATE TABLE seen (id int); INSERT INTO seen VALUES (1);");
         ASSERT_TRUE(connection.connect(dbs->source(), {.logSuccess = false}));
     }
     std::string read(const std::string& sql) {

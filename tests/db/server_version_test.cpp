@@ -13,7 +13,7 @@ TEST(ServerVersion, OlderServersAreRefusedNamingBothVersions) {
         bool refused;
     } cases[] = {
         {90224, "9.2.24", true},  {90300, "9.3.0", true},  {90624, "9.6.24", true},
-        {99999, "9.99.99", true},  {100000, "10.0", false}, {100023, "10.23", false},
+        {99999, "9.99.99", true}, {100000, "10.0", false}, {100023, "10.23", false},
         {150004, "15.4", false},  {170000, "17.0", false},
     };
     for (const auto& c : cases) {

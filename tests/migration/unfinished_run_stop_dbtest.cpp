@@ -28,8 +28,10 @@ TEST_F(UnfinishedRunStopTest, AStopSignalDuringTheRecordLeavesNoTransactionOpen)
 
     platform::installStopSignalHandlers();
     std::thread stopper([&] {
-        test_support::awaitValue("postgres", "SELECT 'waiting' FROM pg_locks WHERE NOT granted AND "
-                                             "locktype = 'object' AND pid = " + backend);
+        test_support::awaitValue("postgres",
+                                 "SELECT 'waiting' FROM pg_locks WHERE NOT granted AND "
+                                 "locktype = 'object' AND pid = " +
+                                     backend);
         ::raise(SIGTERM);
         other.exec("ROLLBACK");
     });
@@ -41,10 +43,12 @@ TEST_F(UnfinishedRunStopTest, AStopSignalDuringTheRecordLeavesNoTransactionOpen)
     EXPECT_EQ(test_support::queryValue("postgres",
                                        "SELECT state FROM pg_stat_activity WHERE pid = " + backend),
               "idle");
-    EXPECT_EQ(test_support::queryValue(
-                  "postgres", "SELECT shobj_description(oid, 'pg_database') FROM pg_database "
-                              "WHERE datname = '" + dbs->target() + "'"),
-              test_support::kNull);
+    EXPECT_EQ(
+        test_support::queryValue("postgres",
+                                 "SELECT shobj_description(oid, 'pg_database') FROM pg_database "
+                                 "WHERE datname = '" +
+                                     dbs->target() + "'"),
+        test_support::kNull);
     EXPECT_EQ(log->count("Failed to Execute SQL: "), 0);
 }
 

@@ -19,8 +19,7 @@ void pauseWritesTo(const std::string& database, const std::string& table,
 }
 
 void stopPausing(const std::string& database, const std::string& table) {
-    execSql(database,
-            "DROP TRIGGER pause_here ON \"" + table + "\"; DROP FUNCTION pause_here();");
+    execSql(database, "DROP TRIGGER pause_here ON \"" + table + "\"; DROP FUNCTION pause_here();");
 }
 
 std::string awaitPausedBackend(const std::string& database) {
