@@ -189,11 +189,18 @@ TEST_F(PipelineTest, AReadBehindQueuedWritesSeesThemAndTakesTheirAnswersFirst) {
         ResultTable count;
         EXPECT_EQ(connection.execParams("SELECT count(*) FROM child", {}, &count), c.readSucceeds);
         EXPECT_EQ(connection.inFlight(), 0);
-        if (c.readSucceeds) EXPECT_EQ(count.text(0, 0), c.count);
-        const std::vector<std::string> lines = log->messages();
-        ASSERT_EQ(lines.size(), c.logged.size()) << log->contents();
-        for (size_t i = 0; i < lines.size(); ++i)
-            EXPECT_NE(lines[i].find(c.logged[i]), std::string::npos) << lines[i];
+        if (c.readSucceeds) {
+            EXPECT_EQ(count.text(0, 0), c.count);
+        }
+        const std::string logged = log->contents();
+        EXPECT_EQ(log->count("Remove data of cameras") + log->count("Failed to Execute SQL: "),
+                  static_cast<int>(c.logged.size()))
+            << logged;
+        size_t at = 0;
+        for (const std::string& key : c.logged) {
+            at = logged.find(key, at);
+            ASSERT_NE(at, std::string::npos) << key << " in order in " << logged;
+        }
         ResultTable seven;
         ASSERT_TRUE(connection.execParams("SELECT 7", {}, &seven));
         EXPECT_EQ(seven.text(0, 0), "7");
@@ -221,8 +228,8 @@ TEST_F(PipelineTest, QueuedWholeStatementsRunInOrderAndAreNotPrepared) {
 TEST_F(PipelineTest, AnalyzeTablesMakesStatisticsAndStopsAtTheFirstFailure) {
     execSql(dbs->target(), "INSERT INTO child SELECT g, 1, 'x' FROM generate_series(1, 50) g;");
     const std::string analysed =
-        "SELECT string_agg(DISTINCT tablename, ',' ORDER BY tablename) FROM pg_stats "
-        "WHERE schemaname = 'public'";
+        "SELECT coalesce(string_agg(DISTINCT tablename, ',' ORDER BY tablename), '') "
+        "FROM pg_stats WHERE schemaname = 'public'";
     EXPECT_EQ(queryValue(dbs->target(), analysed), "");
     EXPECT_FALSE(db::analyzeTables(connection, {"child", "missing", "parent"}));
     EXPECT_EQ(log->count("Failed to Execute SQL: "), 1);

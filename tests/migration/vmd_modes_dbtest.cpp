@@ -74,7 +74,7 @@ TEST_F(AdjustVmdModesTest, DerivesDetectionModesFromFiltersAndPins) {
 
     // The step brings the statistics of the tables its lookups join up to date.
     const std::string analysed =
-        R"(SELECT string_agg(DISTINCT tablename, ',' ORDER BY tablename) FROM pg_stats
+        R"(SELECT coalesce(string_agg(DISTINCT tablename, ',' ORDER BY tablename), '') FROM pg_stats
            WHERE tablename IN ('Device', 'DeviceProperty'))";
     EXPECT_EQ(tgtValue(analysed), "");
     ASSERT_TRUE(migrator->adjustVmdModes());
