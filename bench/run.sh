@@ -11,17 +11,24 @@
 # Not part of the tests. Relies on a built migrator, on scripts/test-server.sh
 # and tools/generate_installation.
 #
-#   bench/run.sh                          scales 250 500 1000 2000, ports 54332 and 54333
-#                                         (the next free pair if taken)
+#   bench/run.sh                          scales 1000 2000 4000 8000, port 54332 (the next
+#                                         free one if taken)
 #   BENCH_SCALES="250 500" MIGRATOR_PGPORT=54340 bench/run.sh
 #   BENCH_FAST=1 bench/run.sh             the old way: one server without flushes, its
 #                                         floor the bare round trips, no second run
 #   BENCH_BEFORE=<commit> bench/run.sh    also builds the program of that commit (git
 #                                         archive, release build) and runs it before the
-#                                         current build at each scale, on the same server
-#   BENCH_NO_FLUSH_RUN=0                  skips the second server and its runs
+#                                         current build at each scale, on the same server;
+#                                         BENCH_BEFORE=<path of a built migrator> takes it as is
+#   BENCH_NO_FLUSH_RUN=1                  also runs each program on a second server without
+#                                         flushes (port + 1)
+#   BENCH_FLOOR=1                         times the per-row-flush floor after each run
 #   BENCH_FLOOR_SAMPLE=N                  times the floor on N statements and scales it
 #                                         to the run's count (0, the default: all of them)
+#
+# The source is analysed after it is loaded, as the database of a site that has
+# run for years has its statistics; the target's are the program's business.
+# Each run's five slowest steps come from its report (DB_Migration_Report.txt).
 #
 # Prints a markdown table (the body of bench/RESULTS.md) on standard output.
 set -euo pipefail
@@ -33,13 +40,14 @@ source "$root/scripts/ports.sh"
 port=${MIGRATOR_PGPORT:-$(free_port 54332 1)}
 load_before=$(cut -d' ' -f1-3 /proc/loadavg)
 fast_only=${BENCH_FAST:-0}
-scales=${BENCH_SCALES:-250 500 1000 2000}
+scales=${BENCH_SCALES:-1000 2000 4000 8000}
 seed=${BENCH_SEED:-1}
 build=${MIGRATOR_BUILD_DIR:-$root/build}
 pgbin=${MIGRATOR_PGBIN:-/usr/lib/postgresql/15/bin}
 migrator=$build/migrator
 before=${BENCH_BEFORE:-}
-no_flush_run=${BENCH_NO_FLUSH_RUN:-1}
+no_flush_run=${BENCH_NO_FLUSH_RUN:-0}
+floor_on=${BENCH_FLOOR:-0}
 floor_sample=${BENCH_FLOOR_SAMPLE:-0}
 
 if [ ! -x "$migrator" ]; then
@@ -69,7 +77,9 @@ sql() { at "$1" psql -X -q -At -v ON_ERROR_STOP=1 -d "$2" -c "$3"; }
 work=$(mktemp -d /tmp/migrator-bench-XXXXXX)
 # The programs compared: label and path, the earlier commit's build first.
 programs="after=$migrator"
-if [ -n "$before" ]; then
+if [ -n "$before" ] && [ -f "$before" ] && [ -x "$before" ]; then
+    programs="before=$before $programs"
+elif [ -n "$before" ]; then
     mkdir -p "$work/before"
     git -C "$root" archive "$before" | tar -x -C "$work/before"
     cmake -S "$work/before" -B "$work/before/build" -DCMAKE_BUILD_TYPE=Release \
@@ -97,6 +107,14 @@ server_counters() {
 load_installation() {
     server "$1" 0 reset
     at "$1" psql -X -q -v ON_ERROR_STOP=1 -d lumencourtvault -f "$work/installation.sql" >/dev/null
+    PGOPTIONS="-c client_min_messages=error" sql "$1" lumencourtvault 'ANALYZE;'
+}
+
+# The five slowest steps of the report in folder $1: "number:seconds" each.
+slowest_steps() {
+    awk '/^Step / { on = 1; next } on && NF == 0 { exit } on && $1 != "total" { print $8, $1 }' \
+        "$1/Log/detail/DB_Migration_Report.txt" | sort -g -r | head -5 |
+        awk '{ printf "%s%s:%.1f", (NR > 1 ? " " : ""), $2, $1 }'
 }
 
 # `migrator Server` ($3) against the server on port $1 in a fresh folder $2;
@@ -117,8 +135,8 @@ floor_time() {
     awk -v s="$seconds" -v c="$count" -v n="$sent" 'BEGIN { printf "%.3f", s * c / n }'
 }
 
-echo "| Program | Cameras | Devices | Statements | Rows written | Wall s | CPU s | Max RSS MiB | Server s | Floor s | Floor/wall | No-flush wall s | Wall/no-flush | Exit |"
-echo "|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|"
+echo "| Program | Cameras | Devices | Statements | Rows written | Wall s | CPU s | Max RSS MiB | Server s | Wall/server | Slowest steps (step:s) | Floor s | Floor/wall | No-flush wall s | Wall/no-flush | Exit | Load |"
+echo "|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---|---:|---:|---:|---:|---:|---:|"
 for cameras in $scales; do
     "$root/tools/generate_installation" --cameras "$cameras" --seed "$seed" --output "$work/installation.sql"
     for entry in $programs; do
@@ -132,22 +150,27 @@ for cameras in $scales; do
         load_installation "$port"
         devices=$(sql "$port" lumencourtvault 'SELECT count(*) FROM "Device";')
         read -r xacts_before active_before < <(server_counters)
+        load=$(cut -d' ' -f1 /proc/loadavg)
         read -r wall user sys rss_kib code < <(timed_migration "$port" "$work/run-$label-$cameras" "$program")
         read -r xacts_after active_after < <(server_counters)
         statements=$((xacts_after - xacts_before))
         rows=$(sql "$port" recordserver "SELECT SUM(n_tup_ins + n_tup_upd + n_tup_del) FROM pg_stat_user_tables;")
-        floor=$(floor_time "$statements")
+        slowest=$(slowest_steps "$work/run-$label-$cameras")
+        floor=-
+        [ "$floor_on" = 0 ] || floor=$(floor_time "$statements")
 
         awk -v p="$label" -v c="$cameras" -v d="$devices" -v s="$statements" -v r="$rows" -v w="$wall" -v u="$user" \
             -v y="$sys" -v m="$rss_kib" -v a="$((${active_after%.*} - ${active_before%.*}))" -v f="$floor" \
-            -v fw="$fast_wall" -v e="$code${fast_code:+/$fast_code}" \
+            -v fw="$fast_wall" -v e="$code${fast_code:+/$fast_code}" -v sl="$slowest" -v l="$load" \
             'BEGIN { ratio = fw == "-" ? "-" : sprintf("%.2f", w / fw);
                      fast = fw == "-" ? "-" : sprintf("%.2f", fw);
-                     printf "| %s | %d | %d | %d | %d | %.2f | %.2f | %.1f | %.2f | %.2f | %.1f | %s | %s | %s |\n",
-                            p, c, d, s, r, w, u + y, m / 1024.0, a / 1000.0, f, f / w, fast, ratio, e }'
+                     fl = f == "-" ? "-" : sprintf("%.2f", f);
+                     fr = f == "-" ? "-" : sprintf("%.1f", f / w);
+                     printf "| %s | %d | %d | %d | %d | %.2f | %.2f | %.1f | %.2f | %.2f | %s | %s | %s | %s | %s | %s | %s |\n",
+                            p, c, d, s, r, w, u + y, m / 1024.0, a / 1000.0, w * 1000.0 / a, sl, fl, fr, fast, ratio, e, l }'
     done
 done
 echo
 echo "Machine: $(nproc) CPU(s), $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //'), $(awk '/MemTotal/ { printf "%.1f GiB", $2 / 1048576 }' /proc/meminfo); disk $(df -h --output=source,size "$work" | tail -1 | tr -s ' '); PostgreSQL $("$pgbin/postgres" --version | awk '{ print $3 }'); $(date -u '+%Y-%m-%d %H:%M UTC'); seed $seed; load average before the run $load_before, after $(cut -d' ' -f1-3 /proc/loadavg)"
-echo "Server: $([ "$fast_only" = 1 ] && echo 'no flushes (fsync, synchronous_commit, full_page_writes off)' || echo "PostgreSQL's durable defaults")$([ "$no_flush_run" = 0 ] || echo "; the no-flush run on a second server (port $((port + 1)))")${before:+; before: $before}; floor $([ "$floor_sample" -gt 0 ] && echo "timed on $floor_sample statements, scaled" || echo "timed on every statement")"
+echo "Server: $([ "$fast_only" = 1 ] && echo 'no flushes (fsync, synchronous_commit, full_page_writes off)' || echo "PostgreSQL's durable defaults")$([ "$no_flush_run" = 0 ] || echo "; the no-flush run on a second server (port $((port + 1)))")${before:+; before: $before}; floor $([ "$floor_on" = 0 ] && echo "not timed" || { [ "$floor_sample" -gt 0 ] && echo "timed on $floor_sample statements, scaled" || echo "timed on every statement"; })"
 rm -rf "$work"

@@ -110,23 +110,52 @@ bool DbConnection::exec(const std::string& sql, ResultTable* table) {
 
 bool DbConnection::execParams(const std::string& sql, int paramCount,
                               const char* const* paramValues, ResultTable* table) {
+    if (inFlight_ > 0) return execBehindQueue(sql, paramCount, paramValues, table);
     if (!drain() || !usable()) return false;
     return handleResult(PQexecParams(handle_.get(), sql.c_str(), paramCount, nullptr, paramValues,
                                      nullptr, nullptr, 0),
                         table);
 }
 
-bool DbConnection::queueParams(const std::string& sql, int paramCount,
-                               const char* const* paramValues) {
+bool DbConnection::execBehindQueue(const std::string& sql, int paramCount,
+                                   const char* const* paramValues, ResultTable* table) {
+    PGconn* connection = handle_.get();
+    if (!sendEntry([&] {
+            return PQsendQueryParams(connection, sql.c_str(), paramCount, nullptr, paramValues,
+                                     nullptr, nullptr, 0);
+        }))
+        return false;
+    while (inFlight_ > 1)
+        if (!handleOldest()) return failQueue();
+    if (!handleOldest(table)) return failQueue();
+    return drain();
+}
+
+bool DbConnection::enterPipeline() {
     if (!usable()) {
         // Refused either way; draining only hands over the answers to what
         // was sent before (a failure among them logs its line there).
         drain();
         return false;
     }
-    PGconn* connection = handle_.get();
-    if (PQpipelineStatus(connection) == PQ_PIPELINE_OFF && PQenterPipelineMode(connection) != 1)
+    if (PQpipelineStatus(handle_.get()) == PQ_PIPELINE_OFF &&
+        PQenterPipelineMode(handle_.get()) != 1)
         return handleResult(nullptr, nullptr);
+    return true;
+}
+
+bool DbConnection::queueExec(const std::string& sql) {
+    if (!enterPipeline()) return false;
+    PGconn* connection = handle_.get();
+    return sendEntry([&] {
+        return PQsendQueryParams(connection, sql.c_str(), 0, nullptr, nullptr, nullptr, nullptr, 0);
+    });
+}
+
+bool DbConnection::queueParams(const std::string& sql, int paramCount,
+                               const char* const* paramValues) {
+    if (!enterPipeline()) return false;
+    PGconn* connection = handle_.get();
     auto prepared = preparedNames_.find(sql);
     if (prepared == preparedNames_.end()) {
         const std::string name = "migrator_" + std::to_string(++preparedCount_);
@@ -182,7 +211,7 @@ bool DbConnection::sendEntry(const std::function<int()>& send) {
     return failQueue();
 }
 
-bool DbConnection::handleOldest() {
+bool DbConnection::handleOldest(ResultTable* table) {
     --inFlight_;
     PGconn* connection = handle_.get();
     // A statement's (or a Prepare's) result, a null ending its results, then
@@ -214,7 +243,7 @@ bool DbConnection::handleOldest() {
             continue;
         }
         handled = true;
-        ok = handleResult(raw, nullptr);
+        ok = handleResult(raw, table);
         // A Prepare that failed leaves no statement behind under its name.
         if (!ok) preparedNames_.clear();
     }

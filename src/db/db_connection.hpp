@@ -60,7 +60,12 @@ public:
     // a foreign-key violation (SQLSTATE 23503, whatever the server's
     // language), which is logged as a removed row and counts as success.
     bool exec(const std::string& sql, ResultTable* table = nullptr);
-    // The same with text parameters $1..$n; a null entry is SQL NULL.
+    // The same with text parameters $1..$n; a null entry is SQL NULL. Behind
+    // queued writes it does not wait for them before it is sent: it joins the
+    // queue, and their answers are handled, in order, before its own, so one
+    // round trip serves them all. A failure among them is logged as by drain
+    // and fails the call. A read that follows writes goes this way, with no
+    // parameters where it has none.
     bool execParams(const std::string& sql, int paramCount, const char* const* paramValues,
                     ResultTable* table = nullptr);
     bool execParams(const std::string& sql, const std::vector<const char*>& params,
@@ -83,6 +88,10 @@ public:
     bool queueParams(const std::string& sql, const std::vector<const char*>& params) {
         return queueParams(sql, static_cast<int>(params.size()), params.data());
     }
+    // A queued write given as one whole statement without parameters (an
+    // adjustment's UPDATE with its IDs in the text): sent as it stands and not
+    // prepared, since such a text is rarely sent twice. Results as above.
+    bool queueExec(const std::string& sql);
     // Handles the results of every queued statement, in order, and leaves
     // pipeline mode. False, as above, when one of them failed, and when
     // pipeline mode could not be left: that is logged as a failed statement
@@ -118,8 +127,12 @@ private:
     bool usable() const;
     // Pipeline helpers: send one entry (a Prepare or a statement, each with
     // its Sync) once a place is free; handle the oldest entry's results.
+    bool enterPipeline();
     bool sendEntry(const std::function<int()>& send);
-    bool handleOldest();
+    // `table` receives the rows of a read sent behind queued writes.
+    bool handleOldest(ResultTable* table = nullptr);
+    bool execBehindQueue(const std::string& sql, int paramCount, const char* const* paramValues,
+                         ResultTable* table);
     bool failQueue();
     bool leavePipeline();
     void forgetPipeline();

@@ -7,6 +7,11 @@ namespace db {
 
 bool insertRows(ResultTable& table, DbConnection& connection, const std::string& insertSql,
                 bool skipFirstColumn) {
+    return queueRows(table, connection, insertSql, skipFirstColumn) && connection.drain();
+}
+
+bool queueRows(ResultTable& table, DbConnection& connection, const std::string& insertSql,
+               bool skipFirstColumn) {
     if (table.rowCount() == 0) return true;
     const int columns = table.columnCount();
     const int first = skipFirstColumn ? 1 : 0;
@@ -19,7 +24,13 @@ bool insertRows(ResultTable& table, DbConnection& connection, const std::string&
         }
         if (!connection.queueParams(insertSql, params)) return false;
     }
-    return connection.drain();
+    return true;
+}
+
+bool analyzeTables(DbConnection& connection, std::initializer_list<const char*> tableNames) {
+    for (const char* name : tableNames)
+        if (!connection.exec("ANALYZE \"" + std::string(name) + "\";")) return false;
+    return true;
 }
 
 bool truncateTable(DbConnection& connection, const std::string& tableName) {

@@ -2,6 +2,7 @@
 // re-seating, and the one way a data value is pasted into statement text.
 #pragma once
 
+#include <initializer_list>
 #include <string>
 
 #include "db/db_connection.hpp"
@@ -17,6 +18,17 @@ namespace db {
 // it, which the caller's clean-up removes with the rest.
 bool insertRows(ResultTable& table, DbConnection& connection, const std::string& insertSql,
                 bool skipFirstColumn);
+
+// The same rows queued without waiting for their answers, which the
+// connection's next read, drain or statement handles, in order. For a loop
+// that writes between reads: its writes then cost no round trip of their own.
+bool queueRows(ResultTable& table, DbConnection& connection, const std::string& insertSql,
+               bool skipFirstColumn);
+
+// Brings the planner's statistics of each table up to date (ANALYZE), so that
+// the statements after a step that has just filled them are planned for what
+// they hold rather than for an empty table.
+bool analyzeTables(DbConnection& connection, std::initializer_list<const char*> tableNames);
 
 // TRUNCATE TABLE "name" CASCADE; - tables referring to it are emptied with it.
 bool truncateTable(DbConnection& connection, const std::string& tableName);

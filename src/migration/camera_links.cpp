@@ -104,11 +104,12 @@ bool keepOneAudioChannelPerParent(Migrator& migrator, AudioParentList& parents) 
             if (entry.audioId == channel)
                 entry.audioId = firstChannel;
         // The ID comes from an integer column, so it is pasted as it stands.
-        if (!migrator.target->exec("UPDATE \"Device\" SET \"Deleted\" = TRUE WHERE \"ID\" = " +
-                                   channel))
+        // Queued: nothing here reads the marks back.
+        if (!migrator.target->queueExec("UPDATE \"Device\" SET \"Deleted\" = TRUE WHERE \"ID\" = " +
+                                        channel))
             return false;
     }
-    return true;
+    return migrator.target->drain();
 }
 
 // One set of links per unit: its audio channel to the unit ("0") and to the

@@ -130,7 +130,7 @@ bool writeBarioNetBox(Migrator& migrator, const db::ResultTable& devices, int ro
     box.appendRow({devices.getValue(row, kId), devices.getValue(row, kCategory),
                    devices.getValue(row, kType), devices.getValue(row, kDeleted),
                    devices.getValue(row, kIndexOrder), "BarioNet IO Box", "0"});
-    return migrator.copyRows(box, "Device", kTargetDeviceColumns, false, "");
+    return migrator.queueCopyRows(box, "Device", kTargetDeviceColumns);
 }
 
 bool createEncoder(Migrator& migrator, Unit& unit) {
@@ -148,6 +148,8 @@ bool readGroup(Migrator& migrator, const Unit& unit, const db::ResultTable& devi
                db::ResultTable& group) {
     if (!migrator.source->execParams(kGroupSql, {unit.id.c_str()}, &group)) return false;
     if (group.rowCount() > 0) return true;
+    // What the target answered so far is logged before this line, as it came.
+    if (!migrator.target->drain()) return false;
     writeLog("Device without Server Name and Server Port migrated as a unit of its own: ",
              unit.id.c_str(), 0);
     group.appendRow({devices.getValue(row, kId), devices.getValue(row, kCategory),
@@ -261,7 +263,7 @@ bool writeUnit(Migrator& migrator, const db::ResultTable& devices, int row,
     db::TextStore texts;
     if (!readGroup(migrator, unit, devices, row, group)) return false;
     if (!walkGroup(migrator, unit, group, texts)) return false;
-    if (!migrator.copyRows(group, "Device", kTargetDeviceColumns, false, "")) return false;
+    if (!migrator.queueCopyRows(group, "Device", kTargetDeviceColumns)) return false;
 
     if (!unit.staysLive) return true;
     return createAudioChildren(migrator, unit) && createIoBoxChildren(migrator, unit);
@@ -321,11 +323,13 @@ std::optional<int> Migrator::lastIndexOrderAtServer(const std::string& deviceId)
 bool Migrator::createDevice(const std::string& typeCode, int indexOrder,
                             const std::string& category, const std::string& typeName,
                             const std::string& parentId, std::string& newId) {
+    // The next ID is read behind the rows still queued (execParams), in the
+    // same round trip as their answers; the row itself is queued.
     db::ResultTable next;
-    if (!target->exec("SELECT NEXTVAL('\"Device_ID_seq\"');", &next)) return false;
+    if (!target->execParams("SELECT NEXTVAL('\"Device_ID_seq\"');", {}, &next)) return false;
     newId = next.text(0, 0);
     const std::string indexOrderText = std::to_string(indexOrder);
-    return target->execParams("INSERT INTO \"Device\" VALUES ($1, $2, $3, $4, $5, $6, $7);",
-                              {newId.c_str(), category.c_str(), typeCode.c_str(), "FALSE",
-                               indexOrderText.c_str(), typeName.c_str(), parentId.c_str()});
+    return target->queueParams("INSERT INTO \"Device\" VALUES ($1, $2, $3, $4, $5, $6, $7);",
+                               {newId.c_str(), category.c_str(), typeCode.c_str(), "FALSE",
+                                indexOrderText.c_str(), typeName.c_str(), parentId.c_str()});
 }

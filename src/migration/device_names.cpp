@@ -118,14 +118,14 @@ bool Migrator::adjustDeviceNames() {
         const std::string newName = sanitizer.sanitizeDeviceName(name);
         if (newName != name && category == "9") {
             changeList.push_back(DecodeUtf8String(name + " -> " + newName, codePage));
-            if (!target->exec("UPDATE \"DeviceProperty\" SET \"Value\" = " +
+            if (!target->queueExec("UPDATE \"DeviceProperty\" SET \"Value\" = " +
                               db::sqlLiteral(newName) + " WHERE \"DeviceID\" = " + deviceId +
                               " AND \"Name\" = 'Name'"))
                 return false;
             // A channel's unit carries the channel's name when it has only one
             // name to show; it follows the rename then, and only then.
             if (type == "48" &&
-                !target->exec("UPDATE \"DeviceProperty\" SET \"Value\" = " +
+                !target->queueExec("UPDATE \"DeviceProperty\" SET \"Value\" = " +
                               db::sqlLiteral(newName) + " FROM \"Device\" WHERE \"DeviceID\" = " +
                               parentId + " AND \"Name\" = 'Name' AND \"Value\" = " +
                               db::sqlLiteral(name)))
@@ -133,12 +133,16 @@ bool Migrator::adjustDeviceNames() {
         }
         // IO Box and audio devices under a device show their parent's name.
         if (category != "9" && parentId != "0" &&
-            !target->exec("UPDATE \"DeviceProperty\" SET \"Value\" = (SELECT \"Value\" FROM "
+            !target->queueExec("UPDATE \"DeviceProperty\" SET \"Value\" = (SELECT \"Value\" FROM "
                           "\"DeviceProperty\" WHERE \"DeviceID\" = " +
                           parentId + " AND \"Name\" = 'Name') WHERE \"DeviceID\" = " + deviceId +
                           " AND \"Name\" = 'Name'"))
             return false;
     }
+
+    // The updates went out without waiting (nothing in the loop reads what
+    // they wrote back); their answers come in before anything is logged.
+    if (!target->drain()) return false;
 
     renamedCameras = static_cast<int>(changeList.size());
     if (!changeList.empty()) {

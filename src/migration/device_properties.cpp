@@ -142,7 +142,7 @@ bool Migrator::createDeviceProperties(const char* channel, const std::string& te
             appendVmdRows(*this, rows, channel);
         }
     }
-    return copyRows(rows.table(), "DeviceProperty", 3, false, "");
+    return queueCopyRows(rows.table(), "DeviceProperty", 3);
 }
 
 bool Migrator::copyPortProperties(const std::string& sourceDeviceId,
@@ -152,5 +152,5 @@ bool Migrator::copyPortProperties(const std::string& sourceDeviceId,
                             {sourceDeviceId.c_str()}, &ports))
         return false;
     for (int row = 0; row < ports.rowCount(); ++row) ports.setValue(row, 0, newDeviceId.c_str());
-    return copyRows(ports, "PortProperty", 3, false, "");
+    return queueCopyRows(ports, "PortProperty", 3);
 }

@@ -15,10 +15,11 @@ bool Migrator::selectAll(db::ResultTable& table, const std::string& tableName,
     return source->exec(sql, &table);
 }
 
-bool Migrator::copyRows(db::ResultTable& table, const std::string& tableName, int columnCount,
-                        bool useNextval, const std::string& sequenceName) {
-    // The INSERT names no columns: the values fill the target's columns in
-    // their declared order. With NEXTVAL the source ID (column 0) is not sent.
+namespace {
+// The INSERT names no columns: the values fill the target's columns in their
+// declared order. With NEXTVAL the source ID (column 0) is not sent.
+std::string insertStatement(const std::string& tableName, int columnCount, bool useNextval,
+                            const std::string& sequenceName) {
     std::string sql = "INSERT INTO \"" + tableName + "\" VALUES (";
     for (int c = 1; c <= columnCount; ++c) {
         const int n = useNextval ? c - 1 : c;
@@ -29,7 +30,21 @@ bool Migrator::copyRows(db::ResultTable& table, const std::string& tableName, in
         else
             sql += "$" + std::to_string(n) + ", ";
     }
-    return db::insertRows(table, *target, sql, useNextval);
+    return sql;
+}
+}  // namespace
+
+bool Migrator::copyRows(db::ResultTable& table, const std::string& tableName, int columnCount,
+                        bool useNextval, const std::string& sequenceName) {
+    return db::insertRows(table, *target,
+                          insertStatement(tableName, columnCount, useNextval, sequenceName),
+                          useNextval);
+}
+
+bool Migrator::queueCopyRows(db::ResultTable& table, const std::string& tableName,
+                             int columnCount) {
+    return db::queueRows(table, *target, insertStatement(tableName, columnCount, false, ""),
+                         false);
 }
 
 bool Migrator::finishCopyStep(const std::string& tableName, bool copied,

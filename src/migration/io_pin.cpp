@@ -104,7 +104,8 @@ PinGroup groupAt(const db::ResultTable& pins, int first) {
 }
 
 // Gives every pin of the group the settings of its first enabled pin, and
-// points the schedule links of the group's boxes at its first box.
+// points the schedule links of the group's boxes at its first box. Both
+// updates are queued: no later group reads what an earlier one wrote.
 bool adjustPinGroup(db::DbConnection& target, const db::ResultTable& pins, PinGroup group) {
     // Pin IDs and IoBoxIDs come from integer columns and are pasted as they stand.
     std::string idList = "(";
@@ -119,13 +120,14 @@ bool adjustPinGroup(db::DbConnection& target, const db::ResultTable& pins, PinGr
             settings = settingsOf(pins, row);
     }
     if (settings.decided() &&
-        !target.exec("UPDATE \"IoPin\" SET " + settings.setClause() + "WHERE \"ID\" IN " + idList))
+        !target.queueExec("UPDATE \"IoPin\" SET " + settings.setClause() + "WHERE \"ID\" IN " +
+                          idList))
         return false;
     // Schedules follow the first box whether or not a pin is enabled; a group
     // of one box has no other box to take links from.
     if (otherBoxes.empty())
         return true;
-    return target.exec("UPDATE \"Schedule2IoPin\" SET \"IoBoxID\" = " +
+    return target.queueExec("UPDATE \"Schedule2IoPin\" SET \"IoBoxID\" = " +
                        pins.text(group.first, kIoBoxId) + " WHERE \"IoBoxID\" IN (" + otherBoxes);
 }
 
@@ -152,6 +154,8 @@ bool Migrator::adjustIoPin() {
             return false;
         first = group.end;
     }
+    if (!target->drain())
+        return false;
     writeLog("Finished adjusting table: ", "IoPin", 0);
     return true;
 }

@@ -67,6 +67,9 @@ public:
                    const std::string& orderColumn);
     bool copyRows(db::ResultTable& table, const std::string& tableName, int columnCount,
                   bool useNextval, const std::string& sequenceName);
+    // copyRows without NEXTVAL whose rows are queued: their answers are
+    // handled by the target's next read or drain (db::queueRows).
+    bool queueCopyRows(db::ResultTable& table, const std::string& tableName, int columnCount);
     bool migrateTable(const std::string& tableName, int columnCount);
     // The common end of a copy step: reads MAX("ID") of `tableName` on
     // `maxFrom`, re-seats `sequenceName` on the target to it (is_called TRUE)
@@ -88,6 +91,8 @@ public:
     // The IndexOrder of the device with the highest ID at `deviceId`'s address
     // (its own when it has none); no value when a statement failed (logged).
     std::optional<int> lastIndexOrderAtServer(const std::string& deviceId);
+    // The three write the new device's rows through the target's queue
+    // (queueCopyRows); its next read or drain handles their answers.
     bool createDevice(const std::string& typeCode, int indexOrder, const std::string& category,
                       const std::string& typeName, const std::string& parentId, std::string& newId);
     bool createDeviceProperties(const char* channel, const std::string& templateDeviceId,

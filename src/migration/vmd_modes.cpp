@@ -13,7 +13,7 @@ namespace {
 bool firstValue(db::DbConnection& target, const std::string& sql, std::string& value,
                 bool& found) {
     db::ResultTable result;
-    if (!target.exec(sql, &result)) return false;
+    if (!target.execParams(sql, {}, &result)) return false;
     found = result.rowCount() > 0;
     if (found) value = result.text(0, 0);
     return true;
@@ -23,11 +23,11 @@ bool firstValue(db::DbConnection& target, const std::string& sql, std::string& v
 // stops using meta data when it has none.
 bool chooseDefaultFilters(db::DbConnection& target) {
     db::ResultTable cameras;
-    if (!target.exec("SELECT \"DeviceID\" FROM \"DeviceProperty\" WHERE \"DeviceID\" IN "
-                     "(SELECT \"DeviceID\" FROM \"DeviceProperty\" WHERE \"Name\" = 'Default "
-                     "Active VMF ID' AND \"Value\" = '0') "
-                     "AND \"Name\" = 'Use Meta Data' AND \"Value\" = '1'",
-                     &cameras))
+    if (!target.execParams("SELECT \"DeviceID\" FROM \"DeviceProperty\" WHERE \"DeviceID\" IN "
+                           "(SELECT \"DeviceID\" FROM \"DeviceProperty\" WHERE \"Name\" = 'Default "
+                           "Active VMF ID' AND \"Value\" = '0') "
+                           "AND \"Name\" = 'Use Meta Data' AND \"Value\" = '1'",
+                           {}, &cameras))
         return false;
     for (int row = 0; row < cameras.rowCount(); ++row) {
         const std::string deviceId = cameras.text(row, 0);
@@ -44,7 +44,7 @@ bool chooseDefaultFilters(db::DbConnection& target) {
                             " AND \"Name\" = 'Default Active VMF ID'"
                       : "UPDATE \"DeviceProperty\" SET \"Value\" = '0' WHERE \"DeviceID\" = " +
                             deviceId + " AND \"Name\" = 'Use Meta Data'";
-        if (!target.exec(update)) return false;
+        if (!target.queueExec(update)) return false;
     }
     return true;
 }
@@ -55,11 +55,11 @@ bool enableVmdForMetaData(db::DbConnection& target) {
     const std::string usesMetaData =
         "(SELECT \"DeviceID\" FROM \"DeviceProperty\" WHERE \"Name\" = 'Use Meta Data' AND "
         "\"Value\" = '1')";
-    return target.exec(
+    return target.queueExec(
                "UPDATE \"DeviceProperty\" SET \"Value\" = '1' WHERE \"Name\" = 'Use VMD' AND "
                "\"DeviceID\" IN " +
                usesMetaData) &&
-           target.exec(
+           target.queueExec(
                "UPDATE \"DeviceProperty\" SET \"Value\" = '0' WHERE \"Name\" = 'Last IoBox Id' "
                "AND \"DeviceID\" IN " +
                usesMetaData);
@@ -68,25 +68,27 @@ bool enableVmdForMetaData(db::DbConnection& target) {
 // A camera whose motion-detection pin is enabled uses VMD through that pin.
 bool enableVmdForMotionPins(db::DbConnection& target) {
     db::ResultTable cameras;
-    if (!target.exec("SELECT \"DeviceID\" FROM \"DeviceProperty\" WHERE \"DeviceID\" IN "
-                     "(SELECT \"PinNumber\" FROM \"IoPin\" WHERE \"Enable\" = TRUE AND \"Type\" = "
-                     "1001) AND \"Name\" = 'Use VMD' AND \"Value\" = '0'",
-                     &cameras))
+    if (!target.execParams("SELECT \"DeviceID\" FROM \"DeviceProperty\" WHERE \"DeviceID\" IN "
+                           "(SELECT \"PinNumber\" FROM \"IoPin\" WHERE \"Enable\" = TRUE AND "
+                           "\"Type\" = 1001) AND \"Name\" = 'Use VMD' AND \"Value\" = '0'",
+                           {}, &cameras))
         return false;
     for (int row = 0; row < cameras.rowCount(); ++row) {
         const std::string deviceId = cameras.text(row, 0);
-        if (!target.exec("UPDATE \"DeviceProperty\" SET \"Value\" = '1' WHERE \"DeviceID\" = " +
-                         deviceId + " AND \"Name\" = 'Use VMD'") ||
-            !target.exec("UPDATE \"DeviceProperty\" SET \"Value\" = '2' WHERE \"DeviceID\" = " +
-                         deviceId + " AND \"Name\" = 'Last IoBox Id'"))
+        if (!target.queueExec(
+                "UPDATE \"DeviceProperty\" SET \"Value\" = '1' WHERE \"DeviceID\" = " + deviceId +
+                " AND \"Name\" = 'Use VMD'") ||
+            !target.queueExec(
+                "UPDATE \"DeviceProperty\" SET \"Value\" = '2' WHERE \"DeviceID\" = " + deviceId +
+                " AND \"Name\" = 'Last IoBox Id'"))
             return false;
     }
     return true;
 }
 
 bool switchOnVmd(db::DbConnection& target, const std::string& cameraId) {
-    return target.exec("UPDATE \"DeviceProperty\" SET \"Value\" = '1' WHERE \"DeviceID\" = " +
-                       cameraId + " AND \"Name\" = 'Use VMD' AND \"Value\" = '0'");
+    return target.queueExec("UPDATE \"DeviceProperty\" SET \"Value\" = '1' WHERE \"DeviceID\" = " +
+                            cameraId + " AND \"Name\" = 'Use VMD' AND \"Value\" = '0'");
 }
 
 // An enabled pin of a channel device belongs to the camera of that channel
@@ -117,15 +119,16 @@ bool enableVmdForChannelPin(db::DbConnection& target, const std::string& box,
 // Pins of these types turn motion detection on for the device they belong to.
 bool enableVmdForEnabledPins(db::DbConnection& target) {
     db::ResultTable pins;
-    if (!target.exec("SELECT \"IoBoxID\" FROM \"IoPin\" WHERE \"Enable\" = TRUE AND \"Type\" IN "
-                     "(1004, 1002, 1)",
-                     &pins))
+    if (!target.execParams("SELECT \"IoBoxID\" FROM \"IoPin\" WHERE \"Enable\" = TRUE AND "
+                           "\"Type\" IN (1004, 1002, 1)",
+                           {}, &pins))
         return false;
     for (int pin = 0; pin < pins.rowCount(); ++pin) {
         const std::string box = pins.text(pin, 0);
         db::ResultTable devices;
-        if (!target.exec("SELECT \"ParentID\", \"Type\" FROM \"Device\" WHERE \"ID\" = " + box,
-                         &devices))
+        if (!target.execParams(
+                "SELECT \"ParentID\", \"Type\" FROM \"Device\" WHERE \"ID\" = " + box, {},
+                &devices))
             return false;
         for (int row = 0; row < devices.rowCount(); ++row) {
             const std::string parent = devices.text(row, 0);
@@ -142,11 +145,22 @@ bool enableVmdForEnabledPins(db::DbConnection& target) {
 
 // The order matters: a camera switched on for its meta data no longer has
 // 'Use VMD' '0', so the motion-pin pass leaves its 'Last IoBox Id' at '0'.
+// Every update is queued and every read goes behind them (execParams), in
+// the order the statements are listed: a read sees each write before it and
+// waits for their answers in its own round trip.
 bool Migrator::adjustVmdModes() {
     writeLog("Begin to adjust VMD modes");
     db::DbConnection& db = *target;
-    if (!chooseDefaultFilters(db) || !enableVmdForMetaData(db) || !enableVmdForMotionPins(db) ||
-        !enableVmdForEnabledPins(db))
+    // The lookups of the enabled pins, one per pin, join "Device" and
+    // "DeviceProperty", which the chain filled and nothing has analysed yet:
+    // planned for empty tables, the search of a unit's camera by its 'Video
+    // Source' takes the ("Name", "Value") index, which holds that row of every
+    // camera, and grows with the site. The statistics are brought up to date
+    // here and not earlier: the name adjustment and the audio links order
+    // their rows only in part, and the plan decides the rest of that order
+    // (which renamed camera gets which number), as it did before.
+    if (!db::analyzeTables(db, {"Device", "DeviceProperty"}) || !chooseDefaultFilters(db) || !enableVmdForMetaData(db) || !enableVmdForMotionPins(db) ||
+        !enableVmdForEnabledPins(db) || !db.drain())
         return false;
     writeLog("Finished adjusting VMD modes");
     return true;

@@ -162,4 +162,83 @@ TEST_F(PipelineTest, AtMostTheBoundIsInFlightAndTheStatementIsPreparedOnce) {
     EXPECT_EQ(log->messages(), std::vector<std::string>{});
 }
 
+// A read behind queued writes: it sees every one of them, their refusals are
+// logged before it returns, in the order sent, and a failure among them fails
+// the read with that one line; the connection reads as usual afterwards.
+TEST_F(PipelineTest, AReadBehindQueuedWritesSeesThemAndTakesTheirAnswersFirst) {
+    struct Case {
+        std::vector<std::string> writes;  // pasted statements, queued with queueExec
+        bool readSucceeds;
+        std::vector<std::string> logged;  // the key each logged line names, in order
+        std::string count;                // rows of child the read counts
+    };
+    const auto insert = [](int id, int parent) {
+        return "INSERT INTO child VALUES (" + std::to_string(id) + ", " + std::to_string(parent) +
+               ", 'q')";
+    };
+    const std::vector<Case> cases = {
+        {{insert(1, 1), insert(2, 1)}, true, {}, "2"},
+        {{insert(1, 7), insert(2, 1), insert(3, 8)}, true, {"(parent)=(7)", "(parent)=(8)"}, "1"},
+        {{insert(1, 1), insert(1, 1), insert(2, 9)}, false, {"(id)=(1)"}, ""},
+    };
+    for (const Case& c : cases) {
+        execSql(dbs->target(), "TRUNCATE child;");
+        log->clear();
+        for (const std::string& write : c.writes) ASSERT_TRUE(connection.queueExec(write));
+        EXPECT_EQ(connection.inFlight(), static_cast<int>(c.writes.size()));
+        ResultTable count;
+        EXPECT_EQ(connection.execParams("SELECT count(*) FROM child", {}, &count), c.readSucceeds);
+        EXPECT_EQ(connection.inFlight(), 0);
+        if (c.readSucceeds) {
+            EXPECT_EQ(count.text(0, 0), c.count);
+        }
+        const std::string logged = log->contents();
+        EXPECT_EQ(log->count("Remove data of cameras") + log->count("Failed to Execute SQL: "),
+                  static_cast<int>(c.logged.size()))
+            << logged;
+        size_t at = 0;
+        for (const std::string& key : c.logged) {
+            at = logged.find(key, at);
+            ASSERT_NE(at, std::string::npos) << key << " in order in " << logged;
+        }
+        ResultTable seven;
+        ASSERT_TRUE(connection.execParams("SELECT 7", {}, &seven));
+        EXPECT_EQ(seven.text(0, 0), "7");
+    }
+}
+
+// Statements with their values pasted in are rarely sent twice: queueExec
+// runs each as it stands and leaves nothing prepared behind.
+TEST_F(PipelineTest, QueuedWholeStatementsRunInOrderAndAreNotPrepared) {
+    for (int id = 1; id <= DbConnection::kMaxInFlight + 3; ++id)
+        ASSERT_TRUE(connection.queueExec("INSERT INTO child VALUES (" + std::to_string(id) +
+                                         ", 1, 'v" + std::to_string(id) + "')"));
+    ASSERT_TRUE(connection.queueExec("UPDATE child SET v = 'last' WHERE id = 1"));
+    EXPECT_TRUE(connection.drain());
+    ResultTable prepared;
+    ASSERT_TRUE(connection.exec("SELECT count(*) FROM pg_prepared_statements", &prepared));
+    EXPECT_EQ(prepared.text(0, 0), "0");
+    EXPECT_EQ(queryValue(dbs->target(), "SELECT count(*) || ' ' || min(v) FROM child"),
+              std::to_string(DbConnection::kMaxInFlight + 3) + " last");
+    EXPECT_EQ(log->messages(), std::vector<std::string>{});
+}
+
+// Statistics are made table by table; the first table that cannot be
+// analysed stops the helper with the server's text, before the tables after it.
+TEST_F(PipelineTest, AnalyzeTablesMakesStatisticsAndStopsAtTheFirstFailure) {
+    execSql(dbs->target(), "INSERT INTO child SELECT g, 1, 'x' FROM generate_series(1, 50) g;");
+    const std::string analysed =
+        "SELECT coalesce(string_agg(DISTINCT tablename, ',' ORDER BY tablename), '') "
+        "FROM pg_stats WHERE schemaname = 'public'";
+    EXPECT_EQ(queryValue(dbs->target(), analysed), "");
+    EXPECT_FALSE(db::analyzeTables(connection, {"child", "missing", "parent"}));
+    EXPECT_EQ(log->count("Failed to Execute SQL: "), 1);
+    EXPECT_NE(log->contents().find("\"missing\" does not exist"), std::string::npos);
+    EXPECT_EQ(queryValue(dbs->target(), analysed), "child");
+    log->clear();
+    EXPECT_TRUE(db::analyzeTables(connection, {"parent"}));
+    EXPECT_EQ(queryValue(dbs->target(), analysed), "child,parent");
+    EXPECT_EQ(log->messages(), std::vector<std::string>{});
+}
+
 }  // namespace

@@ -72,7 +72,13 @@ TEST_F(AdjustVmdModesTest, DerivesDetectionModesFromFiltersAndPins) {
         camera(108, "0", "0", "0", "5") + ", " + camera(202, "0", "0", "0", "5") + ", " +
         camera(203, "0", "0", "0", "5") + ", " + camera(207, "0", "0", "0", "5") + ";");
 
+    // The step brings the statistics of the tables its lookups join up to date.
+    const std::string analysed =
+        R"(SELECT coalesce(string_agg(DISTINCT tablename, ',' ORDER BY tablename), '') FROM pg_stats
+           WHERE tablename IN ('Device', 'DeviceProperty'))";
+    EXPECT_EQ(tgtValue(analysed), "");
     ASSERT_TRUE(migrator->adjustVmdModes());
+    EXPECT_EQ(tgtValue(analysed), "Device,DeviceProperty");
 
     const Rows expected = {
         // Meta data, no filter chosen: the lowest pack; VMD on, no IO box.
@@ -130,16 +136,41 @@ TEST_F(AdjustVmdModesTest, PackNumberWithApostropheIsWrittenAsData) {
     EXPECT_EQ(log->count("Failed to Execute SQL: "), 0);
 }
 
+// A failing statement, the statistics' own included, stops the step with the
+// server's text and without its finish line; a queued update that fails is
+// reported the same way.
 TEST_F(AdjustVmdModesTest, AFailingStatementStopsTheStepWithoutItsFinishLine) {
-    tgt(R"(DROP TABLE "MetaFilter";)");
-    tgt("INSERT INTO \"DeviceProperty\" VALUES " + camera(1, "1", "0", "0", "2") + ";");
+    struct Case {
+        const char* sabotage;
+        const char* serverText;
+        const char* useVmd;  // camera 1's 'Use VMD' afterwards
+    };
+    const Case cases[] = {
+        {R"(DROP TABLE "MetaFilter";)", "\"MetaFilter\" does not exist", "0"},
+        {R"(ALTER TABLE "Device" RENAME TO "Gone";)", "\"Device\" does not exist", "0"},
+        {R"(CREATE FUNCTION refuse() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN
+              IF NEW."Name" = 'Last IoBox Id' THEN RAISE EXCEPTION 'refused here'; END IF;
+              RETURN NEW; END $$;
+            CREATE TRIGGER refuse BEFORE UPDATE ON "DeviceProperty" FOR EACH ROW
+              EXECUTE FUNCTION refuse();
+            INSERT INTO "Device" ("ID", "Category", "Type", "ParentID") VALUES (1, 9, 20, 0);
+            INSERT INTO "MetaFilter" ("DeviceID", "PackNo") VALUES (1, 4);)",
+         "refused here", "1"},
+    };
+    for (const Case& c : cases) {
+        TearDown();
+        SetUp();
+        tgt(c.sabotage);
+        tgt("INSERT INTO \"DeviceProperty\" VALUES " + camera(1, "1", "0", "0", "2") + ";");
 
-    EXPECT_FALSE(migrator->adjustVmdModes());
+        EXPECT_FALSE(migrator->adjustVmdModes()) << c.sabotage;
 
-    EXPECT_EQ(log->count("Failed to Execute SQL: "), 1);
-    EXPECT_EQ(log->count("Begin to adjust VMD modes"), 1);
-    EXPECT_EQ(log->count("Finished adjusting VMD modes"), 0);
-    EXPECT_EQ(properties("1")[3], (std::vector<std::string>{"1", "Use VMD", "0"}));
+        EXPECT_EQ(log->count("Failed to Execute SQL: "), 1) << log->contents();
+        EXPECT_NE(log->contents().find(c.serverText), std::string::npos) << log->contents();
+        EXPECT_EQ(log->count("Begin to adjust VMD modes"), 1);
+        EXPECT_EQ(log->count("Finished adjusting VMD modes"), 0);
+        EXPECT_EQ(properties("1")[3], (std::vector<std::string>{"1", "Use VMD", c.useVmd}));
+    }
 }
 
 }  // namespace
