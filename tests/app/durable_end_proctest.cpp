@@ -101,12 +101,12 @@ TEST_F(DurableEndTest, AFinishedRunSurvivesACrashRightAfterItsExit) {
 }
 
 TEST_F(DurableEndTest, ARollbackSurvivesACrashRightAfterItsExit) {
+    const std::string before = test_support::databaseDump(kTarget);
     refuseInserts(kTarget, "SystemAlertSetting");
     runAndCrash(1);
-    EXPECT_EQ(test_support::nonEmptyRolledBackTables(kTarget), std::vector<std::string>{});
-    // The resets are the rollback's last writes, after its last truncation.
-    for (const std::string& value : test_support::sequenceNextValues(kTarget))
-        EXPECT_TRUE(value.ends_with("=1")) << value;
+    // Putting the before-image back is the rollback's last write, after its
+    // truncations and resets.
+    EXPECT_EQ(test_support::databaseDump(kTarget), before);
 }
 
 TEST_F(DurableEndTest, ALayoutCleanupSurvivesACrashRightAfterItsExit) {

@@ -17,12 +17,18 @@
 #include <vector>
 
 #include "support/installation.hpp"
+#include "support/pause_point.hpp"
 #include "support/process.hpp"
 #include "support/session.hpp"
 #include "support/test_db.hpp"
 
 using test_support::ProgramRun;
 using test_support::Session;
+using test_support::awaitBackendGone;
+using test_support::awaitPausedBackend;
+using test_support::kPauseKey;
+using test_support::pauseInsertsInto;
+using test_support::stopPausing;
 
 namespace {
 
@@ -34,33 +40,9 @@ constexpr const char* kFinishBanner = "    ----------Finished migrating DB data-
 constexpr const char* kInterruptedLine =
     "An earlier migration into recordserver was interrupted before it finished: what it wrote "
     "is undone first.";
-constexpr const char* kPauseKey = "2323";
 
-// Everything a run leaves in the target and the client database.
-struct SiteState {
-    std::map<std::string, std::string> target, client;
-    test_support::Rows sequences;
-    bool operator==(const SiteState&) const = default;
-};
-
-void PrintTo(const SiteState& state, std::ostream* out) {
-    for (const auto* tables : {&state.target, &state.client})
-        for (const auto& [table, checksum] : *tables) *out << "\n  " << table << " " << checksum;
-    for (const auto& row : state.sequences) *out << "\n  " << row[0] << " = " << row[1];
-}
-
-// The storage location's path is the run folder's, which each run makes anew.
-const std::map<std::string, std::string> kRunFolderMasked = {
-    {"StorageLocation", "SELECT to_jsonb(s) - 'Path' FROM \"StorageLocation\" AS s"}};
-
-SiteState siteState() {
-    const std::string sequencesSql =
-        "SELECT sequencename, last_value::text FROM pg_sequences ORDER BY 1";
-    test_support::Rows sequences = test_support::query(kTarget, sequencesSql);
-    for (auto& row : test_support::query(kClient, sequencesSql)) sequences.push_back(row);
-    return {test_support::tableChecksums(kTarget, kRunFolderMasked),
-            test_support::tableChecksums(kClient), sequences};
-}
+using test_support::SiteState;
+using test_support::siteState;
 
 std::string targetComment() {
     return test_support::queryValue(
@@ -81,39 +63,6 @@ bool logged(const ProgramRun& run, const std::string& line) {
         if (message == line)
             return true;
     return false;
-}
-
-// Every insert into `table` of `database` first waits for the advisory lock
-// the test holds (without the program's lock limit).
-void pauseInsertsInto(const std::string& database, const std::string& table) {
-    test_support::execSql(database, std::string(R"(
-        CREATE FUNCTION pause_here() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN
-            PERFORM set_config('lock_timeout', '0', true);
-            PERFORM pg_advisory_xact_lock()") +
-                                        kPauseKey + R"();
-            RETURN NEW; END $$;
-        CREATE TRIGGER pause_here BEFORE INSERT ON ")" +
-                                        table + R"(" FOR EACH ROW EXECUTE FUNCTION pause_here();)");
-}
-
-void stopPausing(const std::string& database, const std::string& table) {
-    test_support::execSql(
-        database, "DROP TRIGGER pause_here ON \"" + table + "\"; DROP FUNCTION pause_here();");
-}
-
-// The program's backend once it waits in the trigger.
-std::string awaitPausedBackend(const std::string& database) {
-    return test_support::awaitValue(
-        database, std::string("SELECT pid::text FROM pg_locks WHERE locktype = 'advisory' AND "
-                              "NOT granted AND objid = ") +
-                      kPauseKey);
-}
-
-void awaitBackendGone(const std::string& pid) {
-    test_support::awaitValue("postgres",
-                             "SELECT 'gone' WHERE NOT EXISTS (SELECT 1 FROM "
-                             "pg_stat_activity WHERE pid = " +
-                                 pid + ")");
 }
 
 class InterruptionTest : public ::testing::Test {
@@ -168,6 +117,7 @@ TEST_F(InterruptionTest, AStopSignalUndoesTheRunAndTheSameCommandThenFinishesIt)
                                                             : "SIGHUP";
         SCOPED_TRACE(name + " during the inserts into " + c.table);
         prepareSite();
+        const SiteState before = siteState();
         pauseInsertsInto(c.database, c.table);
         Session holder(c.database);
         holder.exec(std::string("SELECT pg_advisory_lock(") + kPauseKey + ")");
@@ -194,15 +144,14 @@ TEST_F(InterruptionTest, AStopSignalUndoesTheRunAndTheSameCommandThenFinishesIt)
                                           : "\nRollback:   the target was emptied again\n"),
                   std::string::npos)
             << report;
-        EXPECT_EQ(test_support::queryValue(
-                      kClient, R"(SELECT count(*) FROM "CDB_T_Layout" WHERE "ID" >= 1000)"),
-                  "0");
+        // The client as before the run; the target too, unless the chain was
+        // through: its migration then stays, recorded as unfinished.
+        EXPECT_EQ(siteState().client, before.client);
         if (c.inLayouts) {
-            // The chain's migration stays, recorded as unfinished.
             EXPECT_NE(test_support::queryValue(kTarget, R"(SELECT count(*) FROM "Device")"), "0");
             EXPECT_NE(targetComment(), kSiteComment);
         } else {
-            EXPECT_EQ(test_support::nonEmptyRolledBackTables(kTarget), std::vector<std::string>{});
+            EXPECT_EQ(siteState(), before);
             EXPECT_EQ(targetComment(), kSiteComment);
         }
         stopPausing(c.database, c.table);

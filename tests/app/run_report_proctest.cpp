@@ -113,6 +113,14 @@ TEST_F(GeneratedSiteReportTest, NumbersMatchTheDatabasesAndTheLog) {
                           AND "Type" NOT IN (15, 21, 26, 48)))");
     const long long targetBefore = allRows(kTarget);
     const long long clientBefore = allRows(kClient);
+    const char* const wholeCopies[] = {"IoPin2Camera", "Audio2Camera", "CameraGroup",
+                                       "CameraGroup2Camera", "StorageLocation",
+                                       "Camera2StorageLocation", "MotionDetectionPoint",
+                                       "Schedule2IoPin", "SystemOutputPin", "StorageSetting"};
+    // The target as shipped holds rows of its own in some of them.
+    std::map<std::string, long long> rowsBefore;
+    for (const char* table : wholeCopies)
+        rowsBefore[table] = count(kTarget, std::string("SELECT count(*) FROM \"") + table + "\"");
     const std::string sourceMaxId = queryValue(kSource, R"(SELECT max("ID") FROM "Device")");
     ProgramRun run;
     const auto result = run.runMode("Server");
@@ -142,14 +150,14 @@ TEST_F(GeneratedSiteReportTest, NumbersMatchTheDatabasesAndTheLog) {
 
     // Rows per table against the databases: the target grew by what the
     // server steps inserted less what they deleted, the client by what the
-    // layouts inserted, and the copy steps wrote their table whole.
+    // layouts inserted, and the copy steps wrote their table whole (beside
+    // what the target held before).
     EXPECT_EQ(allRows(kTarget) - targetBefore, targetNet);
     EXPECT_EQ(allRows(kClient) - clientBefore, insertedInto["newlcv.CDB_T_Layout"]);
-    for (const char* table : {"IoPin2Camera", "Audio2Camera", "CameraGroup", "CameraGroup2Camera",
-                              "StorageLocation", "Camera2StorageLocation", "MotionDetectionPoint",
-                              "Schedule2IoPin", "SystemOutputPin", "StorageSetting"})
+    for (const char* table : wholeCopies)
         EXPECT_EQ(insertedInto[table],
-                  count(kTarget, std::string("SELECT count(*) FROM \"") + table + "\""))
+                  count(kTarget, std::string("SELECT count(*) FROM \"") + table + "\"") -
+                      rowsBefore[table])
             << table;
 
     // Rows left out: one per refusal line of the log, by the table and the
