@@ -12,6 +12,11 @@ namespace {
 // Notices (a schema that is not there to drop, truncations that cascade) are
 // not the operator's business; errors still are.
 constexpr const char* kQuiet = "SET LOCAL client_min_messages TO warning; ";
+// The end of each block: an error inside is raised again as it stands, so
+// that the log shows the server's message without the statement it came from.
+constexpr const char* kRaiseAsItStands =
+    " EXCEPTION WHEN OTHERS THEN RAISE EXCEPTION USING MESSAGE = SQLERRM, ERRCODE = SQLSTATE; "
+    "END $migrator$;";
 
 std::string schema() { return db::sqlIdentifier(kSchema); }
 
@@ -34,7 +39,7 @@ std::string saveSql(const std::vector<std::string>& seeds) {
            "INSERT INTO " + s + ".\"tables\" VALUES (i, r.name); END LOOP; " +
            "FOR r IN " + kSequencesSql + " LOOP EXECUTE format('INSERT INTO " + s +
            ".\"sequences\" SELECT %L, last_value, is_called FROM %s', r.name, r.name); "
-           "END LOOP; END $migrator$;";
+           "END LOOP;" + kRaiseAsItStands;
 }
 
 // The rows go back in one statement, one INSERT per table as a WITH clause:
@@ -59,7 +64,7 @@ std::string restoreSql() {
            "END LOOP; IF inserts <> '' THEN EXECUTE inserts || ' SELECT 1'; END IF; " +
            "FOR r IN SELECT t.* FROM " + s + ".\"sequences\" AS t WHERE " + live +
            " LOOP PERFORM setval(to_regclass(r.\"name\"), r.\"last_value\", r.\"is_called\"); "
-           "END LOOP; END $migrator$;";
+           "END LOOP;" + kRaiseAsItStands;
 }
 
 std::string discardSql() { return std::string(kQuiet) + "DROP SCHEMA IF EXISTS " + schema() + " CASCADE;"; }

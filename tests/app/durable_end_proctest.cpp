@@ -77,7 +77,9 @@ protected:
         EXPECT_EQ(tablesAndSequences(kClient), client);
     }
 
-    // A late chain step (or a layout insert) refused by a check constraint.
+    // A late chain step (or a layout insert) refused by a check constraint, on
+    // a table the newer release ships empty (the constraint would refuse its
+    // own rows too, when the undo puts them back).
     static void refuseInserts(const std::string& database, const std::string& table) {
         test_support::execSql(database, "ALTER TABLE \"" + table +
                                             "\" ADD CONSTRAINT refused CHECK (false);");
@@ -102,7 +104,7 @@ TEST_F(DurableEndTest, AFinishedRunSurvivesACrashRightAfterItsExit) {
 
 TEST_F(DurableEndTest, ARollbackSurvivesACrashRightAfterItsExit) {
     const std::string before = test_support::databaseDump(kTarget);
-    refuseInserts(kTarget, "SystemAlertSetting");
+    refuseInserts(kTarget, "SystemOutputPin");
     runAndCrash(1);
     // Putting the before-image back is the rollback's last write, after its
     // truncations and resets.

@@ -240,7 +240,10 @@ TEST_F(FaultInjectionTest, ARowRefusedByACheckFailsTheRunAndOneRefusedByAForeign
         test_support::execSql(
             kTarget, "CREATE TABLE allowed_keys (key bigint PRIMARY KEY); "
                      "INSERT INTO allowed_keys SELECT k FROM generate_series(0, 100000) AS k "
-                     "WHERE k <> " + std::string(refused.value) + "; ALTER TABLE \"" +
+                     "WHERE k <> " + std::string(refused.value) +
+                     // the newer release's own devices, whose rows the target holds
+                     " UNION SELECT k FROM generate_series(2000000000, 2000000010) AS k;"
+                     " ALTER TABLE \"" +
                          refused.table + "\" ADD CONSTRAINT refused FOREIGN KEY (\"" +
                          refused.column + "\") REFERENCES allowed_keys (key)");
         ProgramRun run;

@@ -220,9 +220,15 @@ TEST_F(InterruptionTest, APartialMigrationWithoutTheRecordIsRefusedNamingItsTabl
 
     ProgramRun again;
     EXPECT_EQ(again.runMode("Server").exitCode, 1);
-    for (const char* table : {"DeviceProperty", "IoPin", "IoPin2Camera"}) {
+    // The migrated rows only: the newer release's own rows from 2000000000 up
+    // are no finding.
+    const std::pair<const char*, const char*> written[] = {
+        {"DeviceProperty", R"( WHERE "DeviceID" < 2000000000)"},
+        {"IoPin", R"( WHERE "ID" < 2000000000)"},
+        {"IoPin2Camera", ""}};
+    for (const auto& [table, migrated] : written) {
         const std::string rows = test_support::queryValue(
-            kTarget, std::string("SELECT count(*) FROM \"") + table + "\"");
+            kTarget, std::string("SELECT count(*) FROM \"") + table + "\"" + migrated);
         EXPECT_TRUE(logged(again, std::string("Target check: \"") + table + "\" already holds " +
                                       rows +
                                       " rows: this target holds part of an earlier migration"))

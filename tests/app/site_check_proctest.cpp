@@ -230,12 +230,19 @@ TEST_P(TargetRowsTest, OnlyRowsTheChainWouldMeetAgainAreFindings) {
         expectRefused(GetParam().findings);
         return;
     }
+    const auto findings = [](const std::vector<std::string>& text) {
+        std::vector<std::string> found;
+        for (const std::string& line : text)
+            if (line.starts_with("Target check: ") || line.starts_with("Source check: "))
+                found.push_back(line);
+        return found;
+    };
     ProgramRun run;
     const auto check = run.runCheck();
     EXPECT_EQ(check.exitCode, 0) << check.output;
-    EXPECT_EQ(checkLines(lines(check.output)), std::vector<std::string>{}) << check.output;
+    EXPECT_EQ(findings(lines(check.output)), std::vector<std::string>{}) << check.output;
     EXPECT_EQ(run.runMode("Server").exitCode, 0) << run.logText();
-    EXPECT_EQ(checkLines(run.logMessages()), std::vector<std::string>{}) << run.logText();
+    EXPECT_EQ(findings(run.logMessages()), std::vector<std::string>{}) << run.logText();
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,5 +1,6 @@
 #include "support/pause_point.hpp"
 
+#include "migration/before_image.hpp"
 #include "support/session.hpp"
 #include "support/test_db.hpp"
 
@@ -38,8 +39,13 @@ void installFault(const std::string& database, const std::string& table, const s
     execSql(database,
             "CREATE OR REPLACE FUNCTION injected_fault() RETURNS trigger LANGUAGE plpgsql AS $$ "
             "BEGIN RAISE EXCEPTION '%', TG_ARGV[0]; END $$;");
+    // Putting the database's before-image back brings its own rows again,
+    // which the fault is not about.
+    const std::string notTheBeforeImage =
+        std::string("strpos(current_query(), '") + before_image::kSchema + "') = 0";
     execSql(database, "CREATE TRIGGER injected_fault BEFORE " + event + " ON \"" + table +
-                          "\" FOR EACH ROW " + (when.empty() ? "" : "WHEN (" + when + ") ") +
+                          "\" FOR EACH ROW WHEN (" + notTheBeforeImage +
+                          (when.empty() ? "" : " AND (" + when + ")") + ") " +
                           "EXECUTE FUNCTION injected_fault('" + message + "');");
 }
 

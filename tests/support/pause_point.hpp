@@ -21,7 +21,7 @@ void awaitBackendGone(const std::string& pid);
 
 // A BEFORE trigger on `table` that raises `message` for every row `event`
 // (INSERT or UPDATE) touches, or only those `when` (a trigger condition, may
-// be empty) picks.
+// be empty) picks; never for the rows a before-image puts back.
 void installFault(const std::string& database, const std::string& table, const std::string& event,
                   const std::string& when, const std::string& message);
 
