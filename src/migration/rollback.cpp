@@ -18,7 +18,7 @@ constexpr const char* kTruncatedTables[] = {
     "PortProperty", "CameraGroup",    "DynamicMask",     "MetaFilter", "SystemOutputPin",
     "Limitation",  "StorageSetting",  "SystemAlertSetting",
 };
-// Reset before the catalogue's sequences, as the first of the pins' IDs.
+// The pins' sequence, reset first of all, before those the catalogue finds.
 constexpr const char* kPinSequence = "IoPin_ID_seq";
 
 // The target tables the chain writes besides the truncated ones. On the
