@@ -39,7 +39,6 @@ CREATE SEQUENCE "StorageLocation_ID_seq";
 CREATE SEQUENCE "SystemOutputPin_ID_seq";
 CREATE SEQUENCE "MotionDetectionInfo_ID_seq";
 CREATE SEQUENCE "MotionDetectionSchedule_ID_seq";
-CREATE SEQUENCE "StorageSetting_ID_seq";
 
 -- ---------------------------------------------------------------------------
 -- Device inventory
@@ -222,15 +221,15 @@ CREATE TABLE "Camera2StorageLocation" (
 CREATE INDEX "Camera2StorageLocation_CameraID_idx" ON "Camera2StorageLocation" ("CameraID");
 CREATE INDEX "Camera2StorageLocation_StorageLocationID_idx" ON "Camera2StorageLocation" ("StorageLocationID");
 
--- One row; inserted with its columns named.
+-- Inserted with its columns named, so only these three are known; no key.
+-- The newer release ships a row of its own, and the migration adds one.
+-- (db/target_storage_setting_id.sql gives it an "ID" with its own sequence,
+-- as some installations of the newer release have it.)
 CREATE TABLE "StorageSetting" (
-    "ID"               bigint  NOT NULL DEFAULT nextval('"StorageSetting_ID_seq"'),
     "CleanupEnable"    boolean NOT NULL DEFAULT true,
     "CleanupStartTime" integer NOT NULL DEFAULT 0,  -- minutes after midnight
-    "StorageMode"      integer NOT NULL DEFAULT 1,
-    PRIMARY KEY ("ID")
+    "StorageMode"      integer NOT NULL DEFAULT 1
 );
-ALTER SEQUENCE "StorageSetting_ID_seq" OWNED BY "StorageSetting"."ID";
 
 -- Six columns, written by position; one row, replaced as a whole.
 CREATE TABLE "SystemAlertSetting" (

@@ -70,7 +70,7 @@ echo
 echo "Devices created by the migration (IDs above the source's $source_max_id):"
 sql recordserver "SELECT CASE \"Category\" WHEN 16 THEN 'Encoder' WHEN 14 THEN 'Audio' WHEN 10 THEN 'IO Box'
                               ELSE 'Category ' || \"Category\" END, count(*)
-                  FROM \"Device\" WHERE \"ID\" > $source_max_id GROUP BY \"Category\" ORDER BY \"Category\";" |
+                  FROM \"Device\" WHERE \"ID\" > $source_max_id AND \"ID\" < 2000000000 GROUP BY \"Category\" ORDER BY \"Category\";" |
     awk -F'|' '{ printf "  %-10s %6s\n", $1, $2 } END { if (NR == 0) print "  none" }'
 echo
 echo "Renamed cameras (from the log):"

@@ -5,6 +5,8 @@
 #
 #   scripts/test-server.sh start   create the cluster (if needed), start it, create the
 #                                  role, the schema templates and the three databases
+#                                  (recordserver as the newer release ships it, with its
+#                                  own rows; migrator_tpl_target_empty holds none)
 #   scripts/test-server.sh reset   recreate lumencourtvault, recordserver and newlcv empty
 #   scripts/test-server.sh stop    stop the server and remove its folder
 #   scripts/test-server.sh env     print PGHOST/PGPORT for eval
@@ -118,11 +120,16 @@ DO \$\$ BEGIN
   END IF;
 END \$\$;
 SQL
-    for kind in source target client; do
+    # Each template: its name, then the schema files loaded into it in order.
+    for entry in "source source" "target target target_shipped" "client client" \
+                 "target_empty target"; do
+        read -r kind files <<< "$entry"
         tpl=migrator_tpl_$kind
         admin_sql -c "UPDATE pg_database SET datistemplate = false WHERE datname = '$tpl';" \
                   -c "DROP DATABASE IF EXISTS $tpl WITH (FORCE);" -c "CREATE DATABASE $tpl OWNER $role;"
-        role_sql -d "$tpl" -f - < "$root/db/$kind.sql" >/dev/null
+        for file in $files; do
+            role_sql -d "$tpl" -f - < "$root/db/$file.sql" >/dev/null
+        done
         admin_sql -c "ALTER DATABASE $tpl IS_TEMPLATE true;"
     done
     create_named_databases

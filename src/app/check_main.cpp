@@ -50,7 +50,7 @@ int checkSite() {
     reportMissingDatabases(*missing);
 
     auto findings = site_check::findSourceProblems(source);
-    if (findings && targetExists && !site_check::findTargetProblems(target, *findings))
+    if (findings && targetExists && !site_check::findTargetProblems(source, target, *findings))
         findings.reset();
     if (!findings) {
         writeLog(site_check::kIncompleteLine);

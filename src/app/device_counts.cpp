@@ -14,12 +14,14 @@ const char* const kSourceDevicesSql =
     "FILTER (WHERE NOT \"Deleted\"), '') || '}' FROM \"Device\"";
 
 // Created devices by their category: 16 encoder units, 10 IO boxes, 14 audio.
+// The newer release's own devices, from 2000000000 up, are none of the run's.
 const char* const kTargetDevicesSql =
     "SELECT count(*) FILTER (WHERE \"Category\" = 9 AND NOT \"Deleted\"), "
     "count(*) FILTER (WHERE \"ID\" > $1 AND \"Category\" = 16), "
     "count(*) FILTER (WHERE \"ID\" > $1 AND \"Category\" = 10), "
     "count(*) FILTER (WHERE \"ID\" > $1 AND \"Category\" = 14), "
-    "count(*) FILTER (WHERE \"Deleted\" AND \"ID\" = ANY ($2::bigint[])) FROM \"Device\"";
+    "count(*) FILTER (WHERE \"Deleted\" AND \"ID\" = ANY ($2::bigint[])) FROM \"Device\" "
+    "WHERE \"ID\" < 2000000000";
 }  // namespace
 
 std::optional<DeviceCounts> countTargetDevices(Migrator& migrator) {

@@ -2,7 +2,9 @@
 // file, connections, the server chain (server mode), the layouts, each made
 // durable before it counts, exit code and the run's report. A server
 // migration is recorded as unfinished on the target database until its last
-// part is durable, so a run that could not undo itself is undone by the next one.
+// part is durable, so a run that could not undo itself is undone by the next one;
+// what the target and the client database held before it is kept beside them
+// (their before-images) until then, so that undoing gives it back.
 #include "app/run.hpp"
 
 #include <optional>
@@ -12,6 +14,7 @@
 #include "common/log.hpp"
 #include "db/read_snapshot.hpp"
 #include "db/statements.hpp"
+#include "migration/before_image.hpp"
 #include "migration/migrator.hpp"
 #include "migration/site_check.hpp"
 #include "migration/unfinished_run.hpp"
@@ -24,6 +27,9 @@ constexpr size_t kCutFromBasePath = 11;
 constexpr const char* kDumpFile = "LCVDBDump.dat";
 constexpr const char* kTargetDatabase = "recordserver";
 constexpr const char* kReportFile = "DB_Migration_Report.txt";
+// The client tables the removal of the layouts empties or deletes from; the
+// client's before-image holds them and every table that refers to them.
+const std::vector<std::string> kLayoutTables = {"CDB_T_Layout", "CDB_T_LayoutMonitorSequence"};
 
 // The report goes beside the log, in <base>/Log/detail.
 std::string besideLog(const std::string& fileName) {
@@ -51,10 +57,26 @@ bool makeClientWritesDurable(Migrator& migrator) {
 
 // The end of a run that leaves no migration behind unfinished: the layouts of
 // a whole run, or the rollback of a failed one. What it wrote is made durable
-// in the same commit that clears the unfinished-run record.
-bool finishDurably(Migrator& migrator, const std::string& sequenceName) {
+// in the same commit that clears the unfinished-run record and removes the
+// before-image of the database the target connection is on; the one in
+// `otherDatabase` is no use without the record and is removed after it.
+bool finishDurably(Migrator& migrator, const std::string& sequenceName,
+                   const std::string& otherDatabase) {
     const platform::StopHold nothingLeftToStop;
-    return unfinished_run::clearDurably(*migrator.target, kTargetDatabase, sequenceName);
+    if (!unfinished_run::clearDurably(*migrator.target, kTargetDatabase, sequenceName,
+                                      [&] { return before_image::discard(*migrator.target); }))
+        return false;
+    // Not looked at: without the record a before-image is never put back, and
+    // the next run's save replaces it; a failure here is logged all the same.
+    before_image::discardIn(otherDatabase);
+    return true;
+}
+
+// Removes the migrated layouts and gives the client database back what it
+// held before the server migration, on the connection the layouts use.
+bool removeLayouts(Migrator& migrator) {
+    const bool removed = migrator.cleanupLayouts();
+    return before_image::restore(*migrator.target) && removed;
 }
 
 // Before the undoing of a failed or stopped part: a stop signal is named once.
@@ -81,18 +103,24 @@ bool undoUnfinishedMigration(Migrator& migrator) {
     auto client = std::make_unique<db::DbConnection>();
     if (!client->connect(migrator.clientDatabaseName, {.logSuccess = false})) return false;
     std::swap(migrator.target, client);
-    const bool removed = migrator.cleanupLayouts();
+    const bool removed = removeLayouts(migrator);
     std::swap(migrator.target, client);
     return removed;
 }
 
 // Server mode, between the check and the first step: an unfinished migration
-// is undone, and this run is recorded as unfinished before its first row.
+// is undone, and this run is recorded as unfinished before its first row. The
+// before-images go with the record: the client's is on disk before it, the
+// target's is in its very commit. An undone run's record and before-images
+// stay, since the databases hold again what they were taken of.
 bool prepareTarget(Migrator& migrator) {
     const std::optional<bool> unfinished =
         unfinished_run::isRecorded(*migrator.target, kTargetDatabase);
-    if (!unfinished || (*unfinished && !undoUnfinishedMigration(migrator))) return false;
-    return unfinished_run::record(*migrator.target, kTargetDatabase);
+    if (!unfinished) return false;
+    if (*unfinished) return undoUnfinishedMigration(migrator);
+    return before_image::saveDurably(migrator.clientDatabaseName, kLayoutTables) &&
+           unfinished_run::record(*migrator.target, kTargetDatabase,
+                                  [&] { return migrator.saveTargetBeforeImage(); });
 }
 }  // namespace
 
@@ -156,7 +184,7 @@ int runMigration(const std::vector<std::string>& arguments) {
         // and the next run empties the target first.
         bool emptied = migrator.rollbackTarget();
         if (emptied)
-            emptied = finishDurably(migrator, "Device_ID_seq");
+            emptied = finishDurably(migrator, "Device_ID_seq", migrator.clientDatabaseName);
         else
             // What the rollback did get done is made durable all the same; the
             // outcome is "not emptied" whatever this gives (a failure is logged).
@@ -165,12 +193,12 @@ int runMigration(const std::vector<std::string>& arguments) {
     }
     // The chain's migration stays unfinished until its layouts are durable.
     if (!(report.recordStep(kLayoutStep, [&] { return migrator.migrateLayouts(serverMode); }) &&
-          (serverMode ? finishDurably(migrator, "Layout_ID_seq")
+          (serverMode ? finishDurably(migrator, "Layout_ID_seq", kTargetDatabase)
                       : makeClientWritesDurable(migrator)))) {
         const int signal = reportStopSignal();
         const platform::StopHold undoing;
         // Removed only once the removal is on disk as well.
-        bool removed = migrator.cleanupLayouts();
+        bool removed = serverMode ? removeLayouts(migrator) : migrator.cleanupLayouts();
         removed = makeClientWritesDurable(migrator) && removed;
         return report.end({Kind::layoutsFailed, removed, signal});
     }

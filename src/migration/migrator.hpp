@@ -80,8 +80,14 @@ public:
                         const std::string& sequenceName, bool finishLineWhenEmpty = true);
 
     // ---- Rollback (rollback.cpp) ----
-    // True when every statement of it succeeded.
+    // True when every statement of it succeeded. Ends with the target's
+    // before-image put back, when it has one.
     bool rollbackTarget();
+    // The tables whose rows the target's before-image holds (with every table
+    // that refers to them): those the rollback empties and those the chain writes.
+    static std::vector<std::string> beforeImageTables();
+    // Saves the target's before-image in the caller's transaction.
+    bool saveTargetBeforeImage();
 
     // ---- Device inventory (device.cpp, device_properties.cpp) ----
     bool migratePortProperty();

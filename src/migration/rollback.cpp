@@ -1,8 +1,14 @@
 // Rollback of a failed run: the chain writes row by row without a transaction,
 // so undoing it means emptying the migrated tables (their dependents go with
-// them through CASCADE) and setting their ID sequences back to 1.
+// them through CASCADE) and setting their ID sequences back to 1. The
+// emptying takes whatever those tables held, so the before-image taken before
+// the run's first row is put back afterwards: the target ends as it was.
+#include <algorithm>
+#include <iterator>
+
 #include "common/log.hpp"
 #include "db/statements.hpp"
+#include "migration/before_image.hpp"
 #include "migration/migrator.hpp"
 
 namespace {
@@ -12,15 +18,39 @@ constexpr const char* kTruncatedTables[] = {
     "PortProperty", "CameraGroup",    "DynamicMask",     "MetaFilter", "SystemOutputPin",
     "Limitation",  "StorageSetting",  "SystemAlertSetting",
 };
-// Sequences of emptied tables that the catalogue does not list; reset as well,
-// so that a run after the rollback numbers its rows as a first run does.
-constexpr const char* kFurtherSequences[] = {
-    "IoPin_ID_seq",
-    "MotionDetectionInfo_ID_seq",
-    "MotionDetectionSchedule_ID_seq",
-    "StorageSetting_ID_seq",
+// The pins' sequence, reset first of all, before those the catalogue finds.
+constexpr const char* kPinSequence = "IoPin_ID_seq";
+
+// The target tables the chain writes besides the truncated ones. On the
+// newer release's schema they all refer to a truncated table; the before-image
+// covers them by name as well, so it holds every row the chain may touch
+// whatever the target's foreign keys are.
+constexpr const char* kFurtherWrittenTables[] = {
+    "Audio2Camera",        "CameraGroup2Camera",      "Camera2StorageLocation",
+    "MotionDetectionInfo", "MotionDetectionPoint",    "Schedule",
+    "MotionDetectionSchedule", "CleanupJobSchedule",  "Schedule2IoPin",
 };
+
+std::vector<std::string> truncatedTables() {
+    return {std::begin(kTruncatedTables), std::end(kTruncatedTables)};
+}
+
+// The sequences the target's catalogue ties to a column of a table the
+// truncations empty (OWNED BY, or an identity column), by name. A table
+// without one has none to reset.
+constexpr const char* kOwnedSequencesSql =
+    "SELECT DISTINCT s.relname FROM pg_depend AS d JOIN pg_class AS s ON s.oid = d.objid WHERE "
+    "d.classid = 'pg_class'::regclass AND d.refclassid = 'pg_class'::regclass AND s.relkind = "
+    "'S' AND d.deptype IN ('a', 'i') AND d.refobjid IN (";
 }  // namespace
+
+std::vector<std::string> Migrator::beforeImageTables() {
+    std::vector<std::string> tables = truncatedTables();
+    tables.insert(tables.end(), std::begin(kFurtherWrittenTables), std::end(kFurtherWrittenTables));
+    return tables;
+}
+
+bool Migrator::saveTargetBeforeImage() { return before_image::save(*target, beforeImageTables()); }
 
 bool Migrator::rollbackTarget() {
     // Every statement is attempted whatever the previous ones gave; failures
@@ -29,10 +59,23 @@ bool Migrator::rollbackTarget() {
     const bool reached = target->runCleanup([this, &emptied] {
         emptied = true;
         for (const char* table : kTruncatedTables) emptied &= db::truncateTable(*target, table);
-        for (const char* sequence : kFurtherSequences)
-            emptied &= db::resetSequence(*target, sequence);
+        db::ResultTable owned;
+        emptied &= target->exec(std::string(kOwnedSequencesSql) +
+                                    before_image::reachedTablesSql(truncatedTables()) +
+                                    ") ORDER BY 1",
+                                &owned);
+        emptied &= db::resetSequence(*target, kPinSequence);
+        // The catalogue's own sequences follow below; the pins' is reset above.
+        for (int row = 0; row < owned.rowCount(); ++row) {
+            const std::string sequence = owned.text(row, 0);
+            const bool listed = sequence == kPinSequence ||
+                                std::any_of(sequenceByTable.begin(), sequenceByTable.end(),
+                                            [&](const auto& entry) { return entry.second == sequence; });
+            if (!listed) emptied &= db::resetSequence(*target, sequence);
+        }
         for (const auto& [table, sequence] : sequenceByTable)
             emptied &= db::resetSequence(*target, sequence);
+        emptied &= before_image::restore(*target);
     });
     // Rows of the failed run may still be in the target; the record of the
     // unfinished run has the next run empty it before it writes.

@@ -7,6 +7,7 @@
 #include "migration/site_check.hpp"
 
 #include <map>
+#include <set>
 
 #include "common/format.hpp"
 #include "common/log.hpp"
@@ -116,40 +117,57 @@ constexpr const char* kTextColumnsSql =
 constexpr const char* kNonAsciiPattern = "'[^\\x01-\\x7f]'";
 constexpr size_t kTextsShownInFull = 5;
 
-constexpr const char* kMigratedTargetSql =
-    "SELECT count(*), min(\"ID\"), max(\"ID\") FROM \"Device\" WHERE \"ID\" < 2000000000";
+// Which target rows the chain would meet again: rows with an ID (or a
+// reference) that a copied row carries, or that the target hands out to the
+// rows it numbers itself. Anything else a fresh target of the newer release
+// holds is its own: its devices from 2000000000 up with their properties,
+// addresses and pins, its alert setting (replaced by the chain) and its
+// storage settings (added to).
+enum class Collision {
+    none,              // the chain adds to the table, whatever it holds
+    copiedIds,         // the IDs of the source table
+    copiedOrNumbered,  // those, and the IDs above them that the target hands out
+    numbered,          // the target numbers the rows from its sequence's start
+};
 
 // Every target table the chain writes, in the order the chain first writes
-// it, with the rows a fresh target of the newer release holds already: its
-// own devices, from 2000000000 up, their properties and their pins.
+// it, with the column that would collide and the source table of its IDs.
 struct WrittenTable {
     const char* name;
-    const char* migratedRows;  // a WHERE condition, or empty: every row
+    const char* column;
+    const char* sourceIds;  // the source table whose "ID"s the column takes
+    Collision collision;
 };
+// The ID the storage location step writes, whatever the source holds.
+constexpr const char* kStorageLocationIds = "{1}";
+// clang-format off
 constexpr WrittenTable kWrittenTables[] = {
-    {"DeviceProperty", "\"DeviceID\" < 2000000000"},
-    {"IoPin", "\"IoBoxID\" < 2000000000"},
-    {"IoPin2Camera", ""},
-    {"PortProperty", "\"DeviceID\" < 2000000000"},
-    {"Device", "\"ID\" < 2000000000"},
-    {"Audio2Camera", ""},
-    {"CameraGroup", ""},
-    {"CameraGroup2Camera", ""},
-    {"StorageLocation", ""},
-    {"Camera2StorageLocation", ""},
-    {"MotionDetectionInfo", ""},
-    {"MotionDetectionPoint", ""},
-    {"Schedule", ""},
-    {"MotionDetectionSchedule", ""},
-    {"CleanupJobSchedule", ""},
-    {"Schedule2IoPin", ""},
-    {"DynamicMask", ""},
-    {"Limitation", ""},
-    {"MetaFilter", ""},
-    {"SystemOutputPin", ""},
-    {"StorageSetting", ""},
-    {"SystemAlertSetting", ""},
+    {"DeviceProperty",          "DeviceID",          "Device",                  Collision::copiedOrNumbered},
+    {"IoPin",                   "ID",                "IoPin",                   Collision::copiedIds},
+    {"IoPin2Camera",            "IoPinID",           "IoPin",                   Collision::copiedIds},
+    {"PortProperty",            "DeviceID",          "Device",                  Collision::copiedOrNumbered},
+    {"Device",                  "ID",                "Device",                  Collision::copiedOrNumbered},
+    {"Audio2Camera",            "AudioID",           "Device",                  Collision::copiedOrNumbered},
+    {"CameraGroup",             "ID",                "CameraGroup",             Collision::copiedIds},
+    {"CameraGroup2Camera",      "CameraGroupID",     "CameraGroup",             Collision::copiedIds},
+    {"StorageLocation",         "ID",                nullptr,                   Collision::copiedIds},
+    {"Camera2StorageLocation",  "CameraID",          "Device",                  Collision::copiedOrNumbered},
+    {"MotionDetectionInfo",     "ID",                "MotionDetectionInfo",     Collision::copiedIds},
+    {"MotionDetectionPoint",    "ID",                "MotionDetectionPoint",    Collision::copiedIds},
+    {"Schedule",                "ID",                "Schedule",                Collision::copiedOrNumbered},
+    {"MotionDetectionSchedule", "ID",                "MotionDetectionSchedule", Collision::copiedOrNumbered},
+    {"CleanupJobSchedule",      "ScheduleID",        "Schedule",                Collision::copiedOrNumbered},
+    {"Schedule2IoPin",          "ScheduleID",        "Schedule",                Collision::copiedOrNumbered},
+    {"DynamicMask",             "ID",                nullptr,                   Collision::numbered},
+    {"Limitation",              "DeviceID",          "Device",                  Collision::copiedOrNumbered},
+    {"MetaFilter",              "ID",                "MetaFilter",              Collision::copiedIds},
+    {"SystemOutputPin",         "ID",                "SystemOutputPin",         Collision::copiedIds},
+    {"StorageSetting",          nullptr,             nullptr,                   Collision::none},
+    {"SystemAlertSetting",      nullptr,             nullptr,                   Collision::none},
 };
+// clang-format on
+// IDs from here up belong to the newer release's own devices.
+constexpr const char* kPseudoDeviceIds = "2000000000";
 // The one source table the chain writes (the TV standard rows of its first step).
 constexpr const char* kWrittenSourceTables[] = {"DeviceProperty"};
 
@@ -283,26 +301,96 @@ bool findInvalidTexts(db::DbConnection& source, std::vector<std::string>& findin
     return true;
 }
 
-// Rows of a migration in the target. "Device" tells a migration that got as
-// far as its devices, as before; a target without devices is looked at table
-// by table, as a run stopped earlier leaves it.
-bool findEarlierMigration(db::DbConnection& target, std::vector<std::string>& findings) {
-    db::ResultTable devices;
-    if (!target.exec(kMigratedTargetSql, &devices)) return false;
-    if (textToInt(devices.text(0, 0)) > 0) {
-        findings.push_back("Target check: \"Device\" already holds " + devices.text(0, 0) +
-                           " rows with \"ID\" below 2000000000 (from " + devices.text(0, 1) +
-                           " to " + devices.text(0, 2) +
-                           "): this target holds an earlier migration");
-        return true;
-    }
-    std::string sql;
+// The written tables the target lacks: the chain would fail at the first.
+bool findMissingTables(db::DbConnection& target, std::vector<std::string>& findings,
+                       std::set<std::string>& missing) {
+    std::string names;
     for (const WrittenTable& table : kWrittenTables)
+        names += (names.empty() ? "" : ", ") + db::sqlLiteral(table.name);
+    db::ResultTable absent;
+    if (!target.exec("SELECT name FROM unnest(ARRAY[" + names +
+                         "]::text[]) WITH ORDINALITY AS t(name, position) WHERE "
+                         "to_regclass(quote_ident(name)) IS NULL ORDER BY position",
+                     &absent))
+        return false;
+    for (int row = 0; row < absent.rowCount(); ++row) {
+        missing.insert(absent.text(row, 0));
+        findings.push_back("Target check: " + target.databaseName() + " has no table \"" +
+                           absent.text(row, 0) +
+                           "\", which the migration writes: this is not a target the "
+                           "migration knows");
+    }
+    return true;
+}
+
+// The source's IDs of every table a written table takes its IDs from, as an
+// array text, and their maximum (0 for none), by source table.
+struct SourceIds {
+    std::string ids;
+    std::string maximum;
+};
+std::optional<std::map<std::string, SourceIds>> readSourceIds(db::DbConnection& source) {
+    std::set<std::string> tables;
+    for (const WrittenTable& table : kWrittenTables)
+        if (table.sourceIds) tables.insert(table.sourceIds);
+    std::string sql;
+    for (const std::string& table : tables)
         sql += (sql.empty() ? "" : " UNION ALL ") + std::string("SELECT ") +
-               db::sqlLiteral(table.name) + ", count(*) FROM " + db::sqlIdentifier(table.name) +
-               (*table.migratedRows ? std::string(" WHERE ") + table.migratedRows : "");
+               db::sqlLiteral(table) +
+               ", coalesce(array_agg(DISTINCT \"ID\")::text, '{}'), coalesce(max(\"ID\"), "
+               "0)::text FROM " + db::sqlIdentifier(table);
+    db::ResultTable rows;
+    if (!source.exec(sql, &rows)) return std::nullopt;
+    std::map<std::string, SourceIds> byTable;
+    for (int row = 0; row < rows.rowCount(); ++row)
+        byTable[rows.text(row, 0)] = {rows.text(row, 1), rows.text(row, 2)};
+    return byTable;
+}
+
+// The condition that picks a written table's rows the chain would meet again.
+std::string collidingRows(const WrittenTable& table, const std::map<std::string, SourceIds>& ids) {
+    const std::string column = db::sqlIdentifier(table.column);
+    const SourceIds source = table.sourceIds ? ids.at(table.sourceIds)
+                                             : SourceIds{kStorageLocationIds, "0"};
+    const std::string copied = column + " = ANY (" + db::sqlLiteral(source.ids) + "::bigint[])";
+    const std::string belowPseudo = column + " < " + kPseudoDeviceIds;
+    switch (table.collision) {
+        case Collision::copiedIds: return copied;
+        case Collision::copiedOrNumbered:
+            return "(" + copied + " OR " + column + " > " + source.maximum + ") AND " + belowPseudo;
+        case Collision::numbered: return belowPseudo;
+        case Collision::none: break;
+    }
+    return "FALSE";
+}
+
+// Rows of a migration in the target: rows the chain would write again or
+// collide with. "Device" tells a migration that got as far as its devices;
+// a target without such devices is looked at table by table, as a run
+// stopped earlier leaves it.
+bool findEarlierMigration(db::DbConnection& source, db::DbConnection& target,
+                          const std::set<std::string>& missing,
+                          std::vector<std::string>& findings) {
+    const auto ids = readSourceIds(source);
+    if (!ids) return false;
+    std::string sql;
+    for (const WrittenTable& table : kWrittenTables) {
+        if (table.collision == Collision::none || missing.count(table.name)) continue;
+        sql += (sql.empty() ? "" : " UNION ALL ") + std::string("SELECT ") +
+               db::sqlLiteral(table.name) + ", count(*), min(" + db::sqlIdentifier(table.column) +
+               ")::text, max(" + db::sqlIdentifier(table.column) + ")::text FROM " +
+               db::sqlIdentifier(table.name) + " WHERE " + collidingRows(table, *ids);
+    }
     db::ResultTable counts;
-    if (!target.exec(sql, &counts)) return false;
+    if (!sql.empty() && !target.exec(sql, &counts)) return false;
+    for (int row = 0; row < counts.rowCount(); ++row)
+        if (counts.text(row, 0) == "Device" && textToInt(counts.text(row, 1)) > 0) {
+            findings.push_back("Target check: \"Device\" already holds " + counts.text(row, 1) +
+                               " rows with \"ID\" below 2000000000 (from " + counts.text(row, 2) +
+                               " to " + counts.text(row, 3) +
+                               "): this target holds an earlier migration");
+            return true;
+        }
     for (int row = 0; row < counts.rowCount(); ++row)
         if (textToInt(counts.text(row, 1)) > 0)
             findings.push_back("Target check: \"" + counts.text(row, 0) + "\" already holds " +
@@ -346,19 +434,22 @@ std::optional<std::vector<std::string>> findSourceProblems(SourceReader& source)
     return findings;
 }
 
-bool findTargetProblems(db::DbConnection& target, std::vector<std::string>& findings) {
+bool findTargetProblems(SourceReader& source, db::DbConnection& target,
+                        std::vector<std::string>& findings) {
     // A migration this program left unfinished is undone by the next run
     // before it writes anything: no finding.
     const std::optional<bool> unfinished =
         unfinished_run::isRecorded(target, target.databaseName());
-    return unfinished && (*unfinished || findEarlierMigration(target, findings)) &&
+    std::set<std::string> missing;
+    return unfinished && findMissingTables(target, findings, missing) &&
+           (*unfinished || findEarlierMigration(source.connection(), target, missing, findings)) &&
            findForeignLocks(target, kWrittenTables, "Target", findings);
 }
 
 std::optional<std::vector<std::string>> findProblems(SourceReader& source,
                                                      db::DbConnection& target) {
     auto findings = findSourceProblems(source);
-    if (!findings || !findTargetProblems(target, *findings)) return std::nullopt;
+    if (!findings || !findTargetProblems(source, target, *findings)) return std::nullopt;
     return findings;
 }
 

@@ -52,7 +52,9 @@ std::optional<std::vector<std::string>> findProblems(SourceReader& source,
 // The same in two halves: the source's findings, and the target's appended to
 // them, for a check that may find the newer release not yet installed.
 std::optional<std::vector<std::string>> findSourceProblems(SourceReader& source);
-bool findTargetProblems(db::DbConnection& target, std::vector<std::string>& findings);
+// The target's findings compare its rows with the source's IDs.
+bool findTargetProblems(SourceReader& source, db::DbConnection& target,
+                        std::vector<std::string>& findings);
 
 // Those of `databases` the server does not hold, in the order given; nothing
 // when the query failed. Asked on any connection: the list of databases is

@@ -67,7 +67,8 @@ std::optional<bool> isRecorded(db::DbConnection& connection, const std::string& 
     return comment->isRecord();
 }
 
-bool record(db::DbConnection& connection, const std::string& targetDatabase) {
+bool record(db::DbConnection& connection, const std::string& targetDatabase,
+            const std::function<bool()>& alsoInCommit) {
     const auto comment = readComment(connection, targetDatabase);
     if (!comment)
         return false;
@@ -77,21 +78,23 @@ bool record(db::DbConnection& connection, const std::string& targetDatabase) {
     // before the first row is written.
     return inOneCommit(connection, [&] {
         return connection.exec("SET LOCAL synchronous_commit TO on") &&
-               connection.exec(commentSql(targetDatabase, kMarker + comment->text));
+               connection.exec(commentSql(targetDatabase, kMarker + comment->text)) &&
+               (!alsoInCommit || alsoInCommit());
     });
 }
 
 bool clearDurably(db::DbConnection& connection, const std::string& targetDatabase,
-                  const std::string& sequenceName) {
+                  const std::string& sequenceName, const std::function<bool()>& alsoInCommit) {
     const auto comment = readComment(connection, targetDatabase);
     if (!comment)
         return false;
-    if (!comment->isRecord())
+    if (!comment->isRecord() && !alsoInCommit)
         return db::commitDurably(connection, sequenceName);
-    const std::string earlier = comment->text.substr(std::string(kMarker).size());
+    const std::string earlier =
+        comment->isRecord() ? comment->text.substr(std::string(kMarker).size()) : comment->text;
     return inOneCommit(connection, [&] {
-        return connection.exec(commentSql(targetDatabase, earlier)) &&
-               db::commitDurably(connection, sequenceName);
+        return (!comment->isRecord() || connection.exec(commentSql(targetDatabase, earlier))) &&
+               (!alsoInCommit || alsoInCommit()) && db::commitDurably(connection, sequenceName);
     });
 }
 

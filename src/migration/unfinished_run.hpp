@@ -6,6 +6,7 @@
 // database had before is kept inside the record and put back when it is cleared.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -18,14 +19,18 @@ namespace unfinished_run {
 std::optional<bool> isRecorded(db::DbConnection& connection, const std::string& targetDatabase);
 
 // Sets the record on `targetDatabase` (when it is not set already) in a commit
-// that waits for the disk. False when a statement failed.
-bool record(db::DbConnection& connection, const std::string& targetDatabase);
+// that waits for the disk, with whatever `alsoInCommit` writes (when given).
+// False when a statement failed.
+bool record(db::DbConnection& connection, const std::string& targetDatabase,
+            const std::function<bool()>& alsoInCommit = {});
 
 // Makes every commit so far durable, as db::commitDurably with
 // `sequenceName`, and clears the record of `targetDatabase` in that very
-// commit, putting the earlier comment back. False when a statement failed:
-// then nothing of it is committed and the record stays.
+// commit, putting the earlier comment back, with whatever `alsoInCommit`
+// writes (when given). False when a statement failed: then nothing of it is
+// committed and the record stays.
 bool clearDurably(db::DbConnection& connection, const std::string& targetDatabase,
-                  const std::string& sequenceName);
+                  const std::string& sequenceName,
+                  const std::function<bool()>& alsoInCommit = {});
 
 }  // namespace unfinished_run

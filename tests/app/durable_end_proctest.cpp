@@ -77,7 +77,9 @@ protected:
         EXPECT_EQ(tablesAndSequences(kClient), client);
     }
 
-    // A late chain step (or a layout insert) refused by a check constraint.
+    // A late chain step (or a layout insert) refused by a check constraint, on
+    // a table the newer release ships empty (the constraint would refuse its
+    // own rows too, when the undo puts them back).
     static void refuseInserts(const std::string& database, const std::string& table) {
         test_support::execSql(database, "ALTER TABLE \"" + table +
                                             "\" ADD CONSTRAINT refused CHECK (false);");
@@ -101,12 +103,12 @@ TEST_F(DurableEndTest, AFinishedRunSurvivesACrashRightAfterItsExit) {
 }
 
 TEST_F(DurableEndTest, ARollbackSurvivesACrashRightAfterItsExit) {
-    refuseInserts(kTarget, "SystemAlertSetting");
+    const std::string before = test_support::databaseDump(kTarget);
+    refuseInserts(kTarget, "SystemOutputPin");
     runAndCrash(1);
-    EXPECT_EQ(test_support::nonEmptyRolledBackTables(kTarget), std::vector<std::string>{});
-    // The resets are the rollback's last writes, after its last truncation.
-    for (const std::string& value : test_support::sequenceNextValues(kTarget))
-        EXPECT_TRUE(value.ends_with("=1")) << value;
+    // Putting the before-image back is the rollback's last write, after its
+    // truncations and resets.
+    EXPECT_EQ(test_support::databaseDump(kTarget), before);
 }
 
 TEST_F(DurableEndTest, ALayoutCleanupSurvivesACrashRightAfterItsExit) {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "support/installation.hpp"
-#include "support/pause.hpp"
+#include "support/pause_point.hpp"
 #include "support/process.hpp"
 #include "support/session.hpp"
 #include "support/test_db.hpp"

@@ -10,11 +10,13 @@
 #include <vector>
 
 #include "support/installation.hpp"
+#include "support/pause_point.hpp"
 #include "support/process.hpp"
 #include "support/test_db.hpp"
 
 using test_support::ProgramRun;
 using test_support::Rows;
+using test_support::installFault;
 
 namespace {
 
@@ -74,17 +76,6 @@ const InjectedFault kFaults[] = {
      "OLD.\"Name\" IN ('Use VMD', 'Last IoBox Id', 'Use Meta Data', 'Default Active VMF ID')"},
 };
 
-void installFault(const std::string& database, const std::string& table, const std::string& event,
-                  const std::string& when, const std::string& message) {
-    test_support::execSql(database,
-                          "CREATE OR REPLACE FUNCTION injected_fault() RETURNS trigger LANGUAGE "
-                          "plpgsql AS $$ BEGIN RAISE EXCEPTION '%', TG_ARGV[0]; END $$;");
-    test_support::execSql(database, "CREATE TRIGGER injected_fault BEFORE " + event + " ON \"" +
-                                        table + "\" FOR EACH ROW " +
-                                        (when.empty() ? "" : "WHEN (" + when + ") ") +
-                                        "EXECUTE FUNCTION injected_fault('" + message + "');");
-}
-
 int countStartingWith(const std::vector<std::string>& lines, const std::string& prefix) {
     int n = 0;
     for (const std::string& line : lines) n += line.rfind(prefix, 0) == 0;
@@ -101,15 +92,14 @@ protected:
         test_support::resetNamedDatabases();
         test_support::loadSqlFile(kSource, test_support::fixturePath("every_table.sql"));
         sourceBefore = test_support::tableChecksums(kSource, kMaskedTvStandard);
+        targetBefore = test_support::databaseDump(kTarget);
     }
 
-    // What every failed server run must leave: nothing in the target, its
-    // sequences back at 1, the source as it was, the banner at the end.
+    // What every failed server run must leave: the target as it was before
+    // the run (the newer release's own rows in it, every sequence where it
+    // stood), the source as it was, the banner at the end.
     void expectRolledBack(const ProgramRun& run, const std::string& context) {
-        EXPECT_EQ(test_support::nonEmptyRolledBackTables(kTarget), std::vector<std::string>{})
-            << context;
-        for (const std::string& value : test_support::sequenceNextValues(kTarget))
-            EXPECT_TRUE(value.ends_with("=1")) << context << ": " << value;
+        EXPECT_EQ(test_support::databaseDump(kTarget), targetBefore) << context;
         EXPECT_EQ(test_support::tableChecksums(kSource, kMaskedTvStandard), sourceBefore)
             << context;
         EXPECT_TRUE(run.logText().ends_with(kFinishBanner)) << context;
@@ -117,6 +107,7 @@ protected:
     }
 
     std::map<std::string, std::string> sourceBefore;
+    std::string targetBefore;
 };
 
 TEST_F(FaultInjectionTest, AFaultAtAnyChainStepFailsTheRunAndUndoesIt) {
@@ -249,7 +240,10 @@ TEST_F(FaultInjectionTest, ARowRefusedByACheckFailsTheRunAndOneRefusedByAForeign
         test_support::execSql(
             kTarget, "CREATE TABLE allowed_keys (key bigint PRIMARY KEY); "
                      "INSERT INTO allowed_keys SELECT k FROM generate_series(0, 100000) AS k "
-                     "WHERE k <> " + std::string(refused.value) + "; ALTER TABLE \"" +
+                     "WHERE k <> " + std::string(refused.value) +
+                     // the newer release's own devices, whose rows the target holds
+                     " UNION SELECT k FROM generate_series(2000000000, 2000000010) AS k;"
+                     " ALTER TABLE \"" +
                          refused.table + "\" ADD CONSTRAINT refused FOREIGN KEY (\"" +
                          refused.column + "\") REFERENCES allowed_keys (key)");
         ProgramRun run;

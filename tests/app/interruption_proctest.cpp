@@ -17,13 +17,15 @@
 #include <vector>
 
 #include "support/installation.hpp"
-#include "support/pause.hpp"
+#include "support/pause_point.hpp"
 #include "support/process.hpp"
 #include "support/session.hpp"
 #include "support/test_db.hpp"
 
+using test_support::awaitBackendGone;
 using test_support::awaitPausedBackend;
 using test_support::kPauseKey;
+using test_support::pauseWritesTo;
 using test_support::ProgramRun;
 using test_support::Session;
 using test_support::stopPausing;
@@ -39,31 +41,8 @@ constexpr const char* kInterruptedLine =
     "An earlier migration into recordserver was interrupted before it finished: what it wrote "
     "is undone first.";
 
-// Everything a run leaves in the target and the client database.
-struct SiteState {
-    std::map<std::string, std::string> target, client;
-    test_support::Rows sequences;
-    bool operator==(const SiteState&) const = default;
-};
-
-void PrintTo(const SiteState& state, std::ostream* out) {
-    for (const auto* tables : {&state.target, &state.client})
-        for (const auto& [table, checksum] : *tables) *out << "\n  " << table << " " << checksum;
-    for (const auto& row : state.sequences) *out << "\n  " << row[0] << " = " << row[1];
-}
-
-// The storage location's path is the run folder's, which each run makes anew.
-const std::map<std::string, std::string> kRunFolderMasked = {
-    {"StorageLocation", "SELECT to_jsonb(s) - 'Path' FROM \"StorageLocation\" AS s"}};
-
-SiteState siteState() {
-    const std::string sequencesSql =
-        "SELECT sequencename, last_value::text FROM pg_sequences ORDER BY 1";
-    test_support::Rows sequences = test_support::query(kTarget, sequencesSql);
-    for (auto& row : test_support::query(kClient, sequencesSql)) sequences.push_back(row);
-    return {test_support::tableChecksums(kTarget, kRunFolderMasked),
-            test_support::tableChecksums(kClient), sequences};
-}
+using test_support::SiteState;
+using test_support::siteState;
 
 std::string targetComment() {
     return test_support::queryValue(
@@ -84,13 +63,6 @@ bool logged(const ProgramRun& run, const std::string& line) {
         if (message == line)
             return true;
     return false;
-}
-
-void awaitBackendGone(const std::string& pid) {
-    test_support::awaitValue("postgres",
-                             "SELECT 'gone' WHERE NOT EXISTS (SELECT 1 FROM "
-                             "pg_stat_activity WHERE pid = " +
-                                 pid + ")");
 }
 
 class InterruptionTest : public ::testing::Test {
@@ -145,7 +117,8 @@ TEST_F(InterruptionTest, AStopSignalUndoesTheRunAndTheSameCommandThenFinishesIt)
                                                             : "SIGHUP";
         SCOPED_TRACE(name + " during the inserts into " + c.table);
         prepareSite();
-        test_support::pauseWritesTo(c.database, c.table);
+        const SiteState before = siteState();
+        pauseWritesTo(c.database, c.table);
         Session holder(c.database);
         holder.exec(std::string("SELECT pg_advisory_lock(") + kPauseKey + ")");
 
@@ -171,15 +144,14 @@ TEST_F(InterruptionTest, AStopSignalUndoesTheRunAndTheSameCommandThenFinishesIt)
                                           : "\nRollback:   the target was emptied again\n"),
                   std::string::npos)
             << report;
-        EXPECT_EQ(test_support::queryValue(
-                      kClient, R"(SELECT count(*) FROM "CDB_T_Layout" WHERE "ID" >= 1000)"),
-                  "0");
+        // The client as before the run; the target too, unless the chain was
+        // through: its migration then stays, recorded as unfinished.
+        EXPECT_EQ(siteState().client, before.client);
         if (c.inLayouts) {
-            // The chain's migration stays, recorded as unfinished.
             EXPECT_NE(test_support::queryValue(kTarget, R"(SELECT count(*) FROM "Device")"), "0");
             EXPECT_NE(targetComment(), kSiteComment);
         } else {
-            EXPECT_EQ(test_support::nonEmptyRolledBackTables(kTarget), std::vector<std::string>{});
+            EXPECT_EQ(siteState(), before);
             EXPECT_EQ(targetComment(), kSiteComment);
         }
         stopPausing(c.database, c.table);
@@ -203,7 +175,7 @@ TEST_F(InterruptionTest, AfterAKillTheSameCommandUndoesTheUnfinishedRunAndFinish
     for (const KillCase& c : kKillCases) {
         SCOPED_TRACE(std::string("killed ") + c.where);
         prepareSite();
-        test_support::pauseWritesTo(c.database, c.table);
+        pauseWritesTo(c.database, c.table);
         Session holder(c.database);
         holder.exec(std::string("SELECT pg_advisory_lock(") + kPauseKey + ")");
         ProgramRun run;
@@ -231,7 +203,7 @@ TEST_F(InterruptionTest, AfterAKillTheSameCommandUndoesTheUnfinishedRunAndFinish
 // rows written by hand) is refused, naming every table that holds rows.
 TEST_F(InterruptionTest, APartialMigrationWithoutTheRecordIsRefusedNamingItsTables) {
     prepareSite();
-    test_support::pauseWritesTo(kTarget, "IoPin2Camera");
+    pauseWritesTo(kTarget, "IoPin2Camera");
     Session holder(kTarget);
     holder.exec(std::string("SELECT pg_advisory_lock(") + kPauseKey + ")");
     ProgramRun run;
@@ -248,9 +220,15 @@ TEST_F(InterruptionTest, APartialMigrationWithoutTheRecordIsRefusedNamingItsTabl
 
     ProgramRun again;
     EXPECT_EQ(again.runMode("Server").exitCode, 1);
-    for (const char* table : {"DeviceProperty", "IoPin", "IoPin2Camera"}) {
+    // The migrated rows only: the newer release's own rows from 2000000000 up
+    // are no finding.
+    const std::pair<const char*, const char*> written[] = {
+        {"DeviceProperty", R"( WHERE "DeviceID" < 2000000000)"},
+        {"IoPin", R"( WHERE "ID" < 2000000000)"},
+        {"IoPin2Camera", ""}};
+    for (const auto& [table, migrated] : written) {
         const std::string rows = test_support::queryValue(
-            kTarget, std::string("SELECT count(*) FROM \"") + table + "\"");
+            kTarget, std::string("SELECT count(*) FROM \"") + table + "\"" + migrated);
         EXPECT_TRUE(logged(again, std::string("Target check: \"") + table + "\" already holds " +
                                       rows +
                                       " rows: this target holds part of an earlier migration"))
@@ -329,7 +307,7 @@ TEST_F(InterruptionTest, AnotherSessionsLockOnAWrittenTableRefusesTheRunBeforeAn
 // the same command succeeds once the session has ended.
 TEST_F(InterruptionTest, ALockTakenDuringTheRunEndsItAndTheSameCommandLaterFinishesIt) {
     prepareSite();
-    test_support::pauseWritesTo(kTarget, "IoPin");
+    pauseWritesTo(kTarget, "IoPin");
     Session holder(kTarget);
     holder.exec(std::string("SELECT pg_advisory_lock(") + kPauseKey + ")");
     ::setenv("PGOPTIONS", "-c lock_timeout=1s", 1);

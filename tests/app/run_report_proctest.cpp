@@ -14,6 +14,7 @@
 #include <sstream>
 
 #include "support/installation.hpp"
+#include "support/pause_point.hpp"
 #include "support/process.hpp"
 #include "support/test_db.hpp"
 
@@ -112,7 +113,16 @@ TEST_F(GeneratedSiteReportTest, NumbersMatchTheDatabasesAndTheLog) {
         AND "DeviceID" = (SELECT min("ID") FROM "Device" WHERE "Category" = 9 AND NOT "Deleted"
                           AND "Type" NOT IN (15, 21, 26, 48)))");
     const long long targetBefore = allRows(kTarget);
+    const long long alertRowsBefore = count(kTarget, R"(SELECT count(*) FROM "SystemAlertSetting")");
     const long long clientBefore = allRows(kClient);
+    const char* const wholeCopies[] = {"IoPin2Camera", "Audio2Camera", "CameraGroup",
+                                       "CameraGroup2Camera", "StorageLocation",
+                                       "Camera2StorageLocation", "MotionDetectionPoint",
+                                       "Schedule2IoPin", "SystemOutputPin", "StorageSetting"};
+    // The target as shipped holds rows of its own in some of them.
+    std::map<std::string, long long> rowsBefore;
+    for (const char* table : wholeCopies)
+        rowsBefore[table] = count(kTarget, std::string("SELECT count(*) FROM \"") + table + "\"");
     const std::string sourceMaxId = queryValue(kSource, R"(SELECT max("ID") FROM "Device")");
     ProgramRun run;
     const auto result = run.runMode("Server");
@@ -142,14 +152,16 @@ TEST_F(GeneratedSiteReportTest, NumbersMatchTheDatabasesAndTheLog) {
 
     // Rows per table against the databases: the target grew by what the
     // server steps inserted less what they deleted, the client by what the
-    // layouts inserted, and the copy steps wrote their table whole.
-    EXPECT_EQ(allRows(kTarget) - targetBefore, targetNet);
+    // layouts inserted, and the copy steps wrote their table whole (beside
+    // what the target held before).
+    // The alert step empties its table with a TRUNCATE, whose rows the server
+    // does not count: the target's own alert row goes uncounted.
+    EXPECT_EQ(allRows(kTarget) - targetBefore, targetNet - alertRowsBefore);
     EXPECT_EQ(allRows(kClient) - clientBefore, insertedInto["newlcv.CDB_T_Layout"]);
-    for (const char* table : {"IoPin2Camera", "Audio2Camera", "CameraGroup", "CameraGroup2Camera",
-                              "StorageLocation", "Camera2StorageLocation", "MotionDetectionPoint",
-                              "Schedule2IoPin", "SystemOutputPin", "StorageSetting"})
+    for (const char* table : wholeCopies)
         EXPECT_EQ(insertedInto[table],
-                  count(kTarget, std::string("SELECT count(*) FROM \"") + table + "\""))
+                  count(kTarget, std::string("SELECT count(*) FROM \"") + table + "\"") -
+                      rowsBefore[table])
             << table;
 
     // Rows left out: one per refusal line of the log, by the table and the
@@ -183,7 +195,8 @@ TEST_F(GeneratedSiteReportTest, NumbersMatchTheDatabasesAndTheLog) {
 
     // Devices against the target, renamed cameras and layouts against the log.
     const std::string created =
-        "SELECT count(*) FROM \"Device\" WHERE \"ID\" > " + sourceMaxId + " AND \"Category\" = ";
+        "SELECT count(*) FROM \"Device\" WHERE \"ID\" > " + sourceMaxId +
+        " AND \"ID\" < 2000000000 AND \"Category\" = ";
     std::string sourceLive;
     for (const auto& row :
          test_support::query(kSource, R"(SELECT "ID" FROM "Device" WHERE NOT "Deleted")"))
@@ -247,11 +260,7 @@ struct Ending {
 };
 
 void injectFault(const std::string& database, const std::string& table) {
-    execSql(database,
-            "CREATE FUNCTION injected_fault() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
-            "RAISE EXCEPTION 'injected fault'; END $$;"
-            "CREATE TRIGGER injected_fault BEFORE INSERT ON \"" +
-                table + "\" FOR EACH ROW EXECUTE FUNCTION injected_fault();");
+    test_support::installFault(database, table, "INSERT", "", "injected fault");
 }
 
 void everyTable() {
@@ -285,7 +294,7 @@ TEST(RunReportEndingTest, EveryEndingIsStatedWithItsExitCode) {
          [] {
              everyTable();
              execSql(kTarget,
-                     R"(INSERT INTO "Device" ("ID", "Category", "Type") VALUES (5, 9, 1))");
+                     R"(INSERT INTO "Device" ("ID", "Category", "Type") VALUES (1, 9, 1))");
          },
          true,
          "Server",

@@ -199,11 +199,78 @@ TEST(SiteCheckTest, ASecondRunOverAMigratedTargetKeepsTheFirstMigrationWhole) {
     const std::string devices =
         test_support::queryValue(kTarget, R"(SELECT count(*) FROM "Device")");
     ASSERT_NE(devices, "0");
-    expectRefused({R"(Target check: "Device" already holds )" + devices +
+    // The newer release's own device (2000000000) is no part of it.
+    expectRefused({R"(Target check: "Device" already holds )" +
+                   test_support::queryValue(
+                       kTarget, R"(SELECT count(*) FROM "Device" WHERE "ID" < 2000000000)") +
                    R"( rows with "ID" below 2000000000 (from 17 to )" +
-                   test_support::queryValue(kTarget, R"(SELECT max("ID") FROM "Device")") +
+                   test_support::queryValue(
+                       kTarget, R"(SELECT max("ID") FROM "Device" WHERE "ID" < 2000000000)") +
                    R"(): this target holds an earlier migration)"});
 }
+
+// What a fresh target of the newer release holds is no finding, however much
+// of it there is; rows the chain would write again or collide with are, and so
+// is a table the chain writes that the target lacks.
+struct TargetRows {
+    const char* name;
+    const char* sql;  // run on the target as shipped
+    std::vector<std::string> findings;
+};
+
+void PrintTo(const TargetRows& rows, std::ostream* out) { *out << rows.name; }
+
+class TargetRowsTest : public ::testing::TestWithParam<TargetRows> {};
+
+TEST_P(TargetRowsTest, OnlyRowsTheChainWouldMeetAgainAreFindings) {
+    test_support::resetNamedDatabases();
+    test_support::execSql(kSource, kCleanSite);
+    test_support::execSql(kTarget, GetParam().sql);
+    if (!GetParam().findings.empty()) {
+        expectRefused(GetParam().findings);
+        return;
+    }
+    const auto findings = [](const std::vector<std::string>& text) {
+        std::vector<std::string> found;
+        for (const std::string& line : text)
+            if (line.starts_with("Target check: ") || line.starts_with("Source check: "))
+                found.push_back(line);
+        return found;
+    };
+    ProgramRun run;
+    const auto check = run.runCheck();
+    EXPECT_EQ(check.exitCode, 0) << check.output;
+    EXPECT_EQ(findings(lines(check.output)), std::vector<std::string>{}) << check.output;
+    EXPECT_EQ(run.runMode("Server").exitCode, 0) << run.logText();
+    EXPECT_EQ(findings(run.logMessages()), std::vector<std::string>{}) << run.logText();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, TargetRowsTest,
+    ::testing::Values(
+        TargetRows{"TheNewerReleasesOwnRowsInAnyNumber", R"SQL(
+            INSERT INTO "StorageSetting" ("CleanupEnable", "CleanupStartTime", "StorageMode")
+                VALUES (TRUE, 0, 1), (FALSE, 30, 3);
+            INSERT INTO "SystemAlertSetting" VALUES (TRUE, TRUE, FALSE, FALSE, 1000, 2);
+            INSERT INTO "Device" VALUES (2000000007, 14, 0, FALSE, 0, '', 0), (5, 10, 0, FALSE, 0, '', 0);
+            INSERT INTO "DeviceProperty" VALUES (2000000007, 'Name', 'Server Audio'),
+                (2000000009, 'Name', 'No device row'), (5, 'Name', 'Own box');
+            INSERT INTO "IoPin" VALUES (2000000001, 5, 2, 1, 'Own input', TRUE, FALSE, '0', FALSE);
+            INSERT INTO "CameraGroup" VALUES (40, 'Own group', '', 0, 0);)SQL",
+            {}},
+        TargetRows{"ADeviceOfTheSource",
+                   R"(INSERT INTO "Device" VALUES (18, 9, 55, FALSE, 0, 'HVX-KG21', 0))",
+                   {R"(Target check: "Device" already holds 1 rows with "ID" below 2000000000 (from 18 to 18): this target holds an earlier migration)"}},
+        TargetRows{"RowsOfTheSourcesDevicesAndIds", R"SQL(
+            INSERT INTO "DeviceProperty" VALUES (18, 'Name', 'Cam'), (21, 'Name', 'A created child');
+            INSERT INTO "StorageLocation" ("ID", "Name") VALUES (1, 'Default');
+            INSERT INTO "Schedule" ("ID", "CameraID") VALUES (5, 2000000000), (99, 2000000000))SQL",
+                   {R"(Target check: "DeviceProperty" already holds 2 rows: this target holds part of an earlier migration)",
+                    R"(Target check: "StorageLocation" already holds 1 rows: this target holds part of an earlier migration)",
+                    R"(Target check: "Schedule" already holds 2 rows: this target holds part of an earlier migration)"}},
+        TargetRows{"AWrittenTableIsMissing", R"(DROP TABLE "Limitation")",
+                   {R"(Target check: recordserver has no table "Limitation", which the migration writes: this is not a target the migration knows)"}}),
+    [](const ::testing::TestParamInfo<TargetRows>& info) { return std::string(info.param.name); });
 
 // The summary of migrator-check on a clean site is what the migration then
 // does: the same cameras, created devices, layouts and changed names.
@@ -239,7 +306,7 @@ TEST(SiteCheckTest, TheCheckOnACleanGeneratedSiteSummarisesWhatTheMigrationThenD
     const std::string sourceMax = test_support::queryValue(kSource, R"(SELECT max("ID") FROM "Device")");
     const auto created = [&](int category) {
         return test_support::queryValue(kTarget, R"(SELECT count(*) FROM "Device" WHERE "ID" > )" +
-                                                     sourceMax + R"( AND "Category" = )" +
+                                                     sourceMax + R"( AND "ID" < 2000000000 AND "Category" = )" +
                                                      std::to_string(category));
     };
     EXPECT_EQ(summary["cameras"],

@@ -13,8 +13,9 @@ TEST(ServerVersion, OlderServersAreRefusedNamingBothVersions) {
         bool refused;
     } cases[] = {
         {90224, "9.2.24", true},  {90300, "9.3.0", true},  {90624, "9.6.24", true},
-        {99999, "9.99.99", true}, {100000, "10.0", false}, {100023, "10.23", false},
-        {150004, "15.4", false},  {170000, "17.0", false},
+        {99999, "9.99.99", true}, {100023, "10.23", true},  {110022, "11.22", true},
+        {120000, "12.0", false},  {120022, "12.22", false}, {150004, "15.4", false},
+        {170000, "17.0", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.number);
@@ -23,7 +24,7 @@ TEST(ServerVersion, OlderServersAreRefusedNamingBothVersions) {
         ASSERT_EQ(refusal.has_value(), c.refused);
         if (refusal) {
             EXPECT_EQ(*refusal, std::string("The database server runs PostgreSQL ") + c.text +
-                                    ", older than PostgreSQL 10, the oldest version the migration "
+                                    ", older than PostgreSQL 12, the oldest version the migration "
                                     "supports: nothing was read or changed.");
         }
     }

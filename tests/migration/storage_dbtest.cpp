@@ -37,8 +37,9 @@ TEST_F(StorageTest, StorageSettingIsAddedWithoutEmptyingTheTable) {
     tgt(R"(INSERT INTO "StorageSetting" ("CleanupEnable", "CleanupStartTime", "StorageMode")
              VALUES (FALSE, 90, 2);)");
     ASSERT_TRUE(migrator->insertStorageSetting());
+    // The table has no key: the rows are told apart by what they hold.
     EXPECT_EQ(tgtRows(R"(SELECT "CleanupEnable", "CleanupStartTime", "StorageMode"
-                         FROM "StorageSetting" ORDER BY "ID")"),
+                         FROM "StorageSetting" ORDER BY 1, 2, 3)"),
               (Rows{{"f", "90", "2"}, {"t", "0", "1"}}));
     EXPECT_EQ(log->count("Insert data into StorageSetting"), 1);
 }

@@ -133,4 +133,48 @@ std::vector<std::string> sequenceNextValues(const std::string& database) {
     return values;
 }
 
+const std::map<std::string, std::string>& runFolderMasked() {
+    static const std::map<std::string, std::string> masked = {
+        {"StorageLocation", "SELECT to_jsonb(s) - 'Path' FROM \"StorageLocation\" AS s"}};
+    return masked;
+}
+
+void PrintTo(const SiteState& state, std::ostream* out) {
+    for (const auto* tables : {&state.target, &state.client})
+        for (const auto& [table, checksum] : *tables) *out << "\n  " << table << " " << checksum;
+    for (const auto& row : state.sequences) *out << "\n  " << row[0] << " = " << row[1];
+}
+
+SiteState siteState() {
+    const std::string sequencesSql =
+        "SELECT sequencename, last_value::text FROM pg_sequences ORDER BY 1";
+    Rows sequences = query("recordserver", sequencesSql);
+    for (auto& row : query("newlcv", sequencesSql)) sequences.push_back(row);
+    return {tableChecksums("recordserver", runFolderMasked()), tableChecksums("newlcv"),
+            sequences};
+}
+
+std::string databaseDump(const std::string& database,
+                         const std::map<std::string, std::string>& replacedRows) {
+    std::string dump;
+    for (const auto& row : query(database,
+                                 "SELECT table_name FROM information_schema.tables WHERE "
+                                 "table_schema = 'public' AND table_type = 'BASE TABLE' "
+                                 "ORDER BY 1")) {
+        const std::string& table = row[0];
+        const auto replaced = replacedRows.find(table);
+        const std::string rows =
+            replaced != replacedRows.end() ? "(" + replaced->second + ")" : quoted(table);
+        dump += "table " + table + "\n";
+        for (const auto& line :
+             query(database, "SELECT r::text FROM " + rows + " AS r ORDER BY r::text COLLATE \"C\""))
+            dump += "  " + line[0] + "\n";
+    }
+    for (const auto& row : query(database,
+                                 "SELECT sequencename, coalesce(last_value::text, '-') FROM "
+                                 "pg_sequences ORDER BY sequencename COLLATE \"C\""))
+        dump += "sequence " + row[0] + " " + row[1] + "\n";
+    return dump;
+}
+
 }  // namespace test_support

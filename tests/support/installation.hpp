@@ -4,6 +4,7 @@
 #pragma once
 
 #include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -40,5 +41,24 @@ std::vector<std::string> nonEmptyRolledBackTables(const std::string& database);
 // NEXTVAL of each sequence a rollback resets, as "sequence=value" (calling it
 // advances the sequences).
 std::vector<std::string> sequenceNextValues(const std::string& database);
+
+// Everything a run leaves in recordserver and newlcv: each table's checksum
+// (the storage location's path masked, since each run's folder is new) and
+// each sequence's position.
+struct SiteState {
+    std::map<std::string, std::string> target, client;
+    std::vector<std::vector<std::string>> sequences;
+    bool operator==(const SiteState&) const = default;
+};
+void PrintTo(const SiteState& state, std::ostream* out);
+SiteState siteState();
+
+// The whole contents of `database` as text: every base table of the public
+// schema with its rows (as row texts, sorted), then every sequence with its
+// last value and whether it was called; `replacedRows` as for tableChecksums.
+std::string databaseDump(const std::string& database,
+                         const std::map<std::string, std::string>& replacedRows = {});
+// The storage location's rows without their path.
+const std::map<std::string, std::string>& runFolderMasked();
 
 }  // namespace test_support

@@ -5,6 +5,8 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 
 #include "db/db_connection.hpp"
 
@@ -135,7 +137,9 @@ ScratchDatabases::ScratchDatabases() {
     target_ = prefix + "_tgt";
     client_ = prefix + "_cli";
     createFromTemplate(source_, "migrator_tpl_source");
-    createFromTemplate(target_, "migrator_tpl_target");
+    // A step's tests put into the target what their case needs; the rows the
+    // newer release ships are the whole runs' business (resetNamedDatabases).
+    createFromTemplate(target_, "migrator_tpl_target_empty");
     createFromTemplate(client_, "migrator_tpl_client");
 }
 
@@ -144,15 +148,32 @@ ScratchDatabases::~ScratchDatabases() {
     for (const std::string* name : {&source_, &target_, &client_}) dropDatabase(*name);
 }
 
-void resetNamedDatabases() {
+const char* freshTargetName(FreshTarget target) {
+    switch (target) {
+        case FreshTarget::shipped: return "as shipped";
+        case FreshTarget::shippedWithStorageSettingIds: return "as shipped, StorageSetting with IDs";
+        case FreshTarget::empty: return "empty";
+    }
+    return "";
+}
+
+void resetNamedDatabases(FreshTarget target) {
     const std::pair<const char*, const char*> named[] = {
         {"lumencourtvault", "migrator_tpl_source"},
-        {"recordserver", "migrator_tpl_target"},
+        {"recordserver",
+         target == FreshTarget::empty ? "migrator_tpl_target_empty" : "migrator_tpl_target"},
         {"newlcv", "migrator_tpl_client"},
     };
     for (const auto& [name, templateName] : named) {
         dropDatabase(name);
         createFromTemplate(name, templateName);
+    }
+    if (target == FreshTarget::shippedWithStorageSettingIds) {
+        std::ifstream in(std::string(MIGRATOR_SOURCE_DIR) + "/db/target_storage_setting_id.sql");
+        std::stringstream text;
+        text << in.rdbuf();
+        ASSERT_FALSE(text.str().empty());
+        execSql("recordserver", text.str());
     }
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -41,7 +42,7 @@ void refuseConnections(const std::string& database, bool refuse);
 // own port plus `offset`, so suites built for different ports never meet.
 std::string privateServerPort(int offset);
 
-// Three fresh databases made from the source, target and client templates,
+// Three fresh databases made from the source, empty target and client templates,
 // dropped again at the end unless KEEP_TEST_DB is set in the environment.
 class ScratchDatabases {
 public:
@@ -58,9 +59,17 @@ private:
     std::string source_, target_, client_;
 };
 
-// Recreates lumencourtvault, recordserver and newlcv empty from the templates
-// (for tests of the program as a process).
-void resetNamedDatabases();
+// The fresh targets a site may have: as the newer release ships it (its own
+// pseudo device with its property, address and pin rows, an alert setting, a
+// storage setting), the same with an "ID" and a sequence on "StorageSetting",
+// and one that holds no rows at all.
+enum class FreshTarget { shipped, shippedWithStorageSettingIds, empty };
+const char* freshTargetName(FreshTarget target);
+inline void PrintTo(FreshTarget target, std::ostream* out) { *out << freshTargetName(target); }
+
+// Recreates lumencourtvault and newlcv empty and recordserver as `target`
+// from the templates (for tests of the program as a process).
+void resetNamedDatabases(FreshTarget target = FreshTarget::shipped);
 
 // A test with its own databases, its own log file and a Migrator whose source
 // and target connections are open on them. The log starts empty after set-up.
