@@ -45,13 +45,9 @@ void failFirstStatement(const std::string& database, const std::string& table,
                                         "\" FOR EACH STATEMENT EXECUTE FUNCTION fail_once();");
 }
 
-// A BEFORE trigger that fails every row written to `table`.
+// Every row the run writes to `table` fails (the rows a before-image puts back do not).
 void failEveryRow(const std::string& database, const std::string& table) {
-    test_support::execSql(database, R"(
-        CREATE FUNCTION fail_row() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN
-            RAISE EXCEPTION 'injected fault'; END $$;
-        CREATE TRIGGER fail_row BEFORE INSERT ON ")" +
-                                        table + "\" FOR EACH ROW EXECUTE FUNCTION fail_row();");
+    test_support::installFault(database, table, "INSERT", "", "injected fault");
 }
 
 int countStartingWith(const std::vector<std::string>& lines, const std::string& prefix) {
@@ -103,12 +99,17 @@ const PassedOnFailure kCases[] = {
      "Clean-up:   the migrated layouts were removed"},
     {"the durable commit after the rollback",
      "Server",
+     // Revoked only once the run is under way: the before-image it takes as it
+     // starts reads every sequence.
      [] {
          failEveryRow(kTarget, "Device");
-         revokeFromLoginRole(kTarget, "SELECT ON SEQUENCE \"Device_ID_seq\"");
+         test_support::pauseWritesTo(kSource, "DeviceProperty", "UPDATE");
      },
-     nullptr,
-     [] { grantToLoginRole(kTarget, "SELECT ON SEQUENCE \"Device_ID_seq\""); },
+     [] { revokeFromLoginRole(kTarget, "SELECT ON SEQUENCE \"Device_ID_seq\""); },
+     [] {
+         grantToLoginRole(kTarget, "SELECT ON SEQUENCE \"Device_ID_seq\"");
+         test_support::stopPausing(kSource, "DeviceProperty");
+     },
      {"Failed to Execute SQL: ERROR:  injected fault",
       "Failed to Execute SQL: ERROR:  permission denied for sequence Device_ID_seq"},
      "Outcome:    failed at step 6 (Device migration)",
@@ -134,6 +135,7 @@ TEST(FailurePassedOn, EachFailedStatementFailsItsPartOfTheRun) {
         test_support::resetNamedDatabases();
         test_support::loadSqlFile(kSource, test_support::fixturePath("every_table.sql"));
         c.prepare();
+        const test_support::SiteState before = test_support::siteState();
 
         ProgramRun run;
         int exitCode = -1;
@@ -165,8 +167,9 @@ TEST(FailurePassedOn, EachFailedStatementFailsItsPartOfTheRun) {
         EXPECT_EQ(test_support::queryValue(
                       kClient, R"(SELECT count(*) FROM "CDB_T_Layout" WHERE "ID" >= 1000)"),
                   "0");
+        // A failed step's undo gives back what the target and the client held.
         if (std::string(c.outcome).find("at step") != std::string::npos) {
-            EXPECT_EQ(test_support::nonEmptyRolledBackTables(kTarget), std::vector<std::string>{});
+            EXPECT_EQ(test_support::siteState(), before);
         }
     }
 }
