@@ -16,6 +16,8 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 # Windows 7 and later: the wide file API and the console control events used.
 add_compile_definitions(_WIN32_WINNT=0x0601 WIN32_LEAN_AND_MEAN NOMINMAX UNICODE _UNICODE)
+# The C99 printf family (%zu and friends) instead of the system msvcrt's.
+add_compile_definitions(__USE_MINGW_ANSI_STDIO=1)
 
 # The tests run the programs through Wine.
 set(CMAKE_CROSSCOMPILING_EMULATOR wine)

@@ -39,7 +39,9 @@ std::optional<char16_t> utf16UnitFromUtf8(std::string_view sequence) {
     wchar_t unit = 0;
     const int converted = ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, sequence.data(),
                                                 static_cast<int>(sequence.size()), &unit, 1);
-    if (converted != 1) return std::nullopt;
+    // Wine writes the first half of a pair into a buffer too small for both
+    // and reports one unit; a surrogate half is no character on its own.
+    if (converted != 1 || (unit >= 0xD800 && unit <= 0xDFFF)) return std::nullopt;
     return static_cast<char16_t>(unit);
 }
 
@@ -54,13 +56,16 @@ AnsiCodePage::~AnsiCodePage() = default;
 
 std::string AnsiCodePage::bytesOf(char16_t unit) const {
     const wchar_t wide = static_cast<wchar_t>(unit);
-    // UTF-8 takes no default character; any other code page writes "?" for a
-    // character it lacks.
+    // A code page writes "?" for a character it lacks rather than a
+    // look-alike ("e" for "é"): the log must not show a name that is not the
+    // device's. UTF-8 lacks nothing and takes no such flag.
     const UINT codePage = set_->codePage;
-    const int length = ::WideCharToMultiByte(codePage, 0, &wide, 1, nullptr, 0, nullptr, nullptr);
+    const DWORD flags = codePage == CP_UTF8 ? 0 : WC_NO_BEST_FIT_CHARS;
+    const int length =
+        ::WideCharToMultiByte(codePage, flags, &wide, 1, nullptr, 0, nullptr, nullptr);
     if (length <= 0) return "?";
     std::string bytes(length, '\0');
-    ::WideCharToMultiByte(codePage, 0, &wide, 1, bytes.data(), length, nullptr, nullptr);
+    ::WideCharToMultiByte(codePage, flags, &wide, 1, bytes.data(), length, nullptr, nullptr);
     return bytes;
 }
 
