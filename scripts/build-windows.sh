@@ -15,7 +15,7 @@ dlls=$(windows_libpq_dir)
 cmake -S . -B "$dir" -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/toolchain-mingw-w64.cmake" \
     -DPostgreSQL_INCLUDE_DIR=/usr/include/postgresql \
     -DPostgreSQL_LIBRARY="$dlls/libpq.dll" "$@" >/dev/null
-cmake --build "$dir" -j"$(nproc)" --target migrator migrator-check unit_tests
+cmake --build "$dir" -j"$(nproc)"
 for dll in "${WINDOWS_LIBPQ_DLLS[@]}"; do cp "$dlls/$dll" "$dir/"; done
 cp "$dlls/$dll" "$dir/tests/windows/" 2>/dev/null || true
 echo "$dir"

@@ -22,6 +22,9 @@ bool createDirectory(const std::string& path);
 // shared so that other processes may read and write it while it is open; null
 // when it cannot be opened. The caller closes it with std::fclose.
 std::FILE* openForAppending(const std::string& path);
+// Opens the file for writing bytes as they stand, emptying it first; null (and
+// errno set) when it cannot be opened. The caller closes it with std::fclose.
+std::FILE* openForWriting(const std::string& path);
 
 struct LocalTime {
     int year, month, day, hour, minute, second, millisecond;

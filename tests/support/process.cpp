@@ -62,9 +62,19 @@ std::string launcherHost() {
 
 bool windowsBuild() { return !launcher().empty(); }
 
+// Wine's own diagnostics would mix with the program's output.
+std::string wineDebug() {
+    const char* value = std::getenv("WINEDEBUG");
+    return value ? value : "-all";
+}
+
+// Without a display Wine's message boxes return at once: the box of renamed
+// cameras never holds a process test (scripts/check-package-windows.sh shows
+// it under Xvfb).
 std::string programCommand(const std::string& program) {
     if (!windowsBuild()) return shellQuote(program);
-    return "PGHOST=" + shellQuote(launcherHost()) + " " + shellQuote(launcher()) + " " +
+    return "env -u DISPLAY PGHOST=" + shellQuote(launcherHost()) +
+           " WINEDEBUG=" + shellQuote(wineDebug()) + " " + shellQuote(launcher()) + " " +
            shellQuote(program);
 }
 
@@ -72,6 +82,8 @@ void execProgram(const std::string& program, const std::vector<std::string>& arg
     std::vector<std::string> words;
     if (windowsBuild()) {
         ::setenv("PGHOST", launcherHost().c_str(), 1);
+        ::setenv("WINEDEBUG", wineDebug().c_str(), 1);
+        ::unsetenv("DISPLAY");
         words.push_back(launcher());
     }
     words.push_back(program);
@@ -169,7 +181,16 @@ ProcessResult ProgramRun::wait(pid_t process) const {
     return result;
 }
 
-std::string ProgramRun::logText() const { return readFile(logFile()); }
+std::string ProgramRun::logBytes() const { return readFile(logFile()); }
+
+std::string ProgramRun::logText() const {
+    const std::string bytes = logBytes();
+    if (!windowsBuild()) return bytes;
+    std::string text;
+    for (size_t i = 0; i < bytes.size(); ++i)
+        if (!(bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')) text += bytes[i];
+    return text;
+}
 
 std::vector<std::string> ProgramRun::logMessages() const {
     constexpr size_t kStampWidth = 27;

@@ -74,7 +74,12 @@ public:
     std::string basePath() const { return programPathOf(dir_ + "/Recordings1"); }
     const std::string& dir() const { return dir_; }
     std::string logFile() const { return dir_ + "/Log/detail/DB_Migration_Log.txt"; }
+    // The log's text as the program wrote it. The Windows build writes the
+    // log in text mode, which stores each "\n" as "\r\n"; that is read back
+    // as text mode reads it, so the same expectations hold for both builds.
     std::string logText() const;
+    // The log file's bytes as stored (CRLF line ends from the Windows build).
+    std::string logBytes() const;
     // The log's messages without stamps.
     std::vector<std::string> logMessages() const;
 

@@ -22,4 +22,6 @@ bool createDirectory(const std::string& path) { return ::mkdir(path.c_str(), 077
 // Linux locks nothing on open: every open file is shared.
 std::FILE* openForAppending(const std::string& path) { return std::fopen(path.c_str(), "a"); }
 
+std::FILE* openForWriting(const std::string& path) { return std::fopen(path.c_str(), "wb"); }
+
 }  // namespace platform

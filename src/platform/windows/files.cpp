@@ -30,4 +30,8 @@ std::FILE* openForAppending(const std::string& path) {
     return ::_wfsopen(wideFromUtf8(path).c_str(), L"at", _SH_DENYNO);
 }
 
+std::FILE* openForWriting(const std::string& path) {
+    return ::_wfopen(wideFromUtf8(path).c_str(), L"wb");
+}
+
 }  // namespace platform
