@@ -48,6 +48,8 @@ trap '"$root/scripts/test-server.sh" stop; rm -rf "$work"' EXIT
 unzip -q "$zip" -d "$work"
 bin=$work/$name
 start_wine
+# No display until the message-box step: a box returns at once without one.
+unset DISPLAY
 
 step "The unpacked migrator.exe without arguments"
 set +e
@@ -94,6 +96,7 @@ Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!
 trap 'kill $xvfb 2>/dev/null; "$root/scripts/test-server.sh" stop; rm -rf "$work"' EXIT
 export DISPLAY=$display
+for _ in $(seq 50); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.2; done
 boxed=$work/boxed
 mkdir -p "$boxed"
 echo dump >"$boxed/LCVDBDump.dat"

@@ -33,7 +33,7 @@ lap "The Windows unit tests"
 echo "== The process tests against the Windows programs under Wine"
 (cd "$linux_build" &&
     MIGRATOR_LAUNCHER=wine MIGRATOR_BIN="$win/migrator.exe" MIGRATOR_CHECK_BIN="$win/migrator-check.exe" \
-    ctest -L process --output-on-failure)
+    ctest -L process --output-on-failure -j"$(nproc)")
 lap "The Windows process tests"
 
 if [ "${MIGRATOR_SKIP_PACKAGE:-}" != 1 ]; then
