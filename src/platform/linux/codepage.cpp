@@ -35,8 +35,8 @@ struct AnsiCodePage::CharacterSet {
 };
 
 AnsiCodePage::AnsiCodePage(const std::string& localeName)
-    : set_(std::make_unique<CharacterSet>(
-          ::newlocale(LC_CTYPE_MASK, localeName.c_str(), static_cast<locale_t>(0)))) {
+    : set_(std::make_unique<CharacterSet>(CharacterSet{
+          ::newlocale(LC_CTYPE_MASK, localeName.c_str(), static_cast<locale_t>(0))})) {
     if (set_->locale == static_cast<locale_t>(0))
         set_->locale = ::newlocale(LC_CTYPE_MASK, "C", static_cast<locale_t>(0));
 }

@@ -50,7 +50,7 @@ struct AnsiCodePage::CharacterSet {
 };
 
 AnsiCodePage::AnsiCodePage(const std::string& localeName)
-    : set_(std::make_unique<CharacterSet>(codePageNamed(localeName))) {}
+    : set_(std::make_unique<CharacterSet>(CharacterSet{codePageNamed(localeName)})) {}
 
 AnsiCodePage::~AnsiCodePage() = default;
 
