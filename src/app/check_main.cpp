@@ -13,6 +13,7 @@
 #include "migration/site_check.hpp"
 #include "migration/site_summary.hpp"
 #include "migration/unfinished_run.hpp"
+#include "platform/entry.hpp"
 
 namespace {
 
@@ -82,8 +83,7 @@ int checkSite() {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    const std::vector<std::string> arguments(argv + 1, argv + argc);
+int programMain(const std::vector<std::string>& arguments) {
     if (const auto answered = answerInformationOption(arguments, "migrator-check", kCheckUsage))
         return *answered;
     if (!arguments.empty()) {

@@ -2,9 +2,9 @@
 // newer release's databases. Only this entry turns outcomes into exit codes.
 #include "app/options.hpp"
 #include "app/run.hpp"
+#include "platform/entry.hpp"
 
-int main(int argc, char** argv) {
-    const std::vector<std::string> arguments(argv + 1, argv + argc);
+int programMain(const std::vector<std::string>& arguments) {
     if (const auto answered = answerInformationOption(arguments, "migrator", kMigratorUsage))
         return *answered;
     return runMigration(arguments);

@@ -6,7 +6,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <map>
 #include <set>
 
@@ -73,11 +72,11 @@ RunReport::~RunReport() {
         ended_ = platform::localNow();
         seconds_ = secondsSince(startedAt_);
     }
-    // A file that did not open takes nothing and fails to close: one check covers all.
-    std::ofstream file(path_, std::ios::binary | std::ios::trunc);
-    file << text();
-    file.close();
-    if (!file)
+    // Opened through the platform layer, which reads the path as UTF-8.
+    const std::string report = text();
+    std::FILE* file = platform::openForWriting(path_);
+    const bool written = file && std::fwrite(report.data(), 1, report.size(), file) == report.size();
+    if (!((file && std::fclose(file) == 0) && written))
         std::fprintf(stderr, "The run's report could not be written to %s: %s\n", path_.c_str(),
                      std::strerror(errno));
 }

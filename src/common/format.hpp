@@ -3,9 +3,19 @@
 // however large their numbers are.
 #pragma once
 
+#include <cstdio>
 #include <string>
 
-std::string formatText(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// MinGW's C library is built for the C99 formats (%zu, %lld) by
+// __USE_MINGW_ANSI_STDIO, and names their checking archetype itself.
+#ifdef __MINGW_PRINTF_FORMAT
+#define MIGRATOR_PRINTF_ARCHETYPE __MINGW_PRINTF_FORMAT
+#else
+#define MIGRATOR_PRINTF_ARCHETYPE printf
+#endif
+
+std::string formatText(const char* format, ...)
+    __attribute__((format(MIGRATOR_PRINTF_ARCHETYPE, 1, 2)));
 
 // The decimal value of the text's leading digits (blanks and a sign allowed
 // first), 0 for none or null, clamped to the int range: the reading the

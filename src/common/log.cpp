@@ -18,7 +18,7 @@ std::string stamp() {
 
 void writeLog(const char* message, const char* detail, int level) {
     const std::string timeStamp = stamp();
-    FILE* file = gLogPath.empty() ? nullptr : std::fopen(gLogPath.c_str(), "a");
+    FILE* file = gLogPath.empty() ? nullptr : platform::openForAppending(gLogPath);
     if (file) std::fprintf(file, "%s    ", timeStamp.c_str());
     for (const char* part : {message, detail}) {
         if (part == nullptr) continue;

@@ -1,10 +1,10 @@
-// The 8-bit character set device names are measured and logged in. On this
-// platform it is the character set of the locale the environment chooses
-// (LC_ALL, then LC_CTYPE, then LANG), read without touching the process locale.
+// The 8-bit character set device names are measured and logged in. On Windows
+// it is the system's ANSI code page; on Linux, which has none, the character
+// set of the locale the environment chooses (LC_ALL, then LC_CTYPE, then
+// LANG), read without touching the process locale.
 #pragma once
 
-#include <locale.h>
-
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,9 +18,11 @@ std::optional<char16_t> utf16UnitFromUtf8(std::string_view sequence);
 
 class AnsiCodePage {
 public:
-    // The character set of the named locale; "" asks the environment. A name
-    // the system does not know falls back to the plain ASCII "C" locale, in
-    // which every non-ASCII character is unrepresentable.
+    // The character set of the named locale; "" asks the system (Windows: the
+    // ANSI code page; Linux: the environment's locale). "C" is plain ASCII, a
+    // name ending in "UTF-8" is UTF-8; on Windows ".<number>" names a code page
+    // by its number. A name the system does not know falls back to plain ASCII,
+    // in which every non-ASCII character is unrepresentable.
     explicit AnsiCodePage(const std::string& localeName = "");
     ~AnsiCodePage();
     AnsiCodePage(const AnsiCodePage&) = delete;
@@ -29,11 +31,12 @@ public:
     // The bytes `unit` takes in this character set. A character the set cannot
     // represent is written as "?", the stand-in a failed conversion writes.
     std::string bytesOf(char16_t unit) const;
-    // The character set's name, e.g. "UTF-8" or "ANSI_X3.4-1968".
+    // The character set's name, e.g. "UTF-8", "ANSI_X3.4-1968" or "CP1252".
     std::string name() const;
 
 private:
-    locale_t locale_;
+    struct CharacterSet;  // the platform's handle on the character set
+    std::unique_ptr<CharacterSet> set_;
 };
 
 }  // namespace platform

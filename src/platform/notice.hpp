@@ -1,21 +1,16 @@
 // The warning notice the operator must see at the end of a run that changed
-// something behind their back: written to standard error, and acknowledged
-// with Enter only when someone is at the terminal.
+// something behind their back. On Windows it is a modal message box with the
+// warning icon that the run waits on until it is dismissed; on Linux it goes to
+// standard error and waits for Enter only when someone is at the terminal
+// (linux/console_notice.hpp).
 #pragma once
 
-#include <cstdio>
 #include <string>
 
 namespace platform {
 
-// Writes the caption and the text to standard error; when standard input is a
-// terminal, waits until Enter is pressed (or input ends). A run without a
-// terminal on standard input goes on at once and never hangs, and a stop
-// signal (platform/signals.hpp) ends the wait.
+// Shows the notice; returns once it has been acknowledged, or at once where
+// nobody can acknowledge it. A stop request (platform/signals.hpp) ends the wait.
 void showWarningNotice(const std::string& caption, const std::string& text);
-
-// The same with explicit streams; waits on `in` only when `waitForEnter`.
-void showWarningNotice(const std::string& caption, const std::string& text, std::FILE* out,
-                       std::FILE* in, bool waitForEnter);
 
 }  // namespace platform

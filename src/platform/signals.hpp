@@ -1,15 +1,17 @@
-// The signals that ask a run to stop (SIGINT, SIGTERM, SIGHUP): the handlers
-// only note the signal, so the statement in flight finishes and the run stops
-// before its next statement. While what a run wrote is being undone, a noted
-// signal stops nothing (StopHold).
+// What asks a run to stop: on Linux the signals SIGINT, SIGTERM and SIGHUP; on
+// Windows the console's Ctrl-C, Ctrl-Break, close, logoff and shutdown events.
+// The handlers only note the request, so the statement in flight finishes and
+// the run stops before its next statement. While what a run wrote is being
+// undone, a noted request stops nothing (StopHold).
 #pragma once
 
 #include <string>
 
 namespace platform {
 
-// Installs the handlers for SIGINT, SIGTERM and SIGHUP. A blocking read (the
-// wait for Enter of the warning notice) returns early when one arrives.
+// Installs the handlers. The wait on the warning notice ends when a request
+// arrives. On Windows the console's close, logoff and shutdown events hold the
+// process until it has ended, so that the undoing runs before the system ends it.
 void installStopSignalHandlers();
 
 // The first stop signal received since the handlers were installed, or 0.
@@ -19,7 +21,9 @@ int receivedStopSignal();
 // statement must not be sent.
 bool stopRequested();
 
-// "SIGINT", "SIGTERM", "SIGHUP" (otherwise "signal <n>").
+// The request's name: "SIGINT", "SIGTERM", "SIGHUP" on Linux; "CTRL_C_EVENT",
+// "CTRL_BREAK_EVENT", "CTRL_CLOSE_EVENT", "CTRL_LOGOFF_EVENT",
+// "CTRL_SHUTDOWN_EVENT" on Windows (otherwise "signal <n>").
 std::string signalName(int signalNumber);
 
 // While one exists, stopRequested() is false: the undoing of a stopped run,

@@ -102,19 +102,29 @@ struct SignalCase {
     const char* database;
     const char* table;
     bool inLayouts;
+    // The Windows build under Wine: SIGINT reaches it as the console's Ctrl-C
+    // event; SIGTERM and SIGHUP end the Wine process outright, as
+    // TerminateProcess would (no console event: the next run undoes what is
+    // left, AfterAKillTheSameCommand... below), so they have no case there.
+    const char* windowsName;
 };
 
 const SignalCase kSignalCases[] = {
-    {SIGTERM, kTarget, "DeviceProperty", false}, {SIGINT, kTarget, "Device", false},
-    {SIGHUP, kTarget, "Schedule", false},        {SIGTERM, kClient, "CDB_T_Layout", true},
-    {SIGINT, kClient, "CDB_T_LayoutItem", true}, {SIGHUP, kClient, "CDB_T_Layout", true},
+    {SIGTERM, kTarget, "DeviceProperty", false, nullptr},
+    {SIGINT, kTarget, "Device", false, "CTRL_C_EVENT"},
+    {SIGHUP, kTarget, "Schedule", false, nullptr},
+    {SIGTERM, kClient, "CDB_T_Layout", true, nullptr},
+    {SIGINT, kClient, "CDB_T_LayoutItem", true, "CTRL_C_EVENT"},
+    {SIGHUP, kClient, "CDB_T_Layout", true, nullptr},
 };
 
 TEST_F(InterruptionTest, AStopSignalUndoesTheRunAndTheSameCommandThenFinishesIt) {
     for (const SignalCase& c : kSignalCases) {
-        const std::string name = c.signalNumber == SIGTERM  ? "SIGTERM"
-                                 : c.signalNumber == SIGINT ? "SIGINT"
-                                                            : "SIGHUP";
+        if (test_support::windowsBuild() && !c.windowsName) continue;
+        const std::string name = test_support::windowsBuild() ? c.windowsName
+                                 : c.signalNumber == SIGTERM  ? "SIGTERM"
+                                 : c.signalNumber == SIGINT   ? "SIGINT"
+                                                              : "SIGHUP";
         SCOPED_TRACE(name + " during the inserts into " + c.table);
         prepareSite();
         const SiteState before = siteState();

@@ -34,7 +34,8 @@ std::string slurp(const std::string& path) {
 Outcome runWithoutServer(const std::string& folder, const std::string& program,
                          const std::vector<std::string>& arguments) {
     std::string command =
-        "cd '" + folder + "' && PGHOST=/nonexistent-socket-folder '" + program + "'";
+        "cd '" + folder + "' && PGHOST=/nonexistent-socket-folder " +
+        test_support::programCommand(program);
     for (const std::string& argument : arguments) command += " '" + argument + "'";
     const std::string out = folder + "/../stdout", err = folder + "/../stderr";
     command += " >'" + out + "' 2>'" + err + "' </dev/null";

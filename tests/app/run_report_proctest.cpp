@@ -226,6 +226,14 @@ TEST_F(GeneratedSiteReportTest, NumbersMatchTheDatabasesAndTheLog) {
     EXPECT_GT(report.number("Devices of another server (deleted)"), 0);
 }
 
+std::vector<std::string> sortedLines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    std::sort(lines.begin(), lines.end());
+    return lines;
+}
+
 TEST_F(GeneratedSiteReportTest, AnUnwritableReportFolderChangesNothingElse) {
     // A directory where the report file belongs: not even root can write it.
     ProgramRun blocked;
@@ -237,12 +245,30 @@ TEST_F(GeneratedSiteReportTest, AnUnwritableReportFolderChangesNothingElse) {
     const auto withReport = normal.runMode("Server");
     ASSERT_EQ(withReport.exitCode, 0) << withReport.output;
     EXPECT_EQ(withoutReport.exitCode, withReport.exitCode);
-    // The console gains one line on standard error, at the very end.
-    ASSERT_TRUE(withoutReport.output.starts_with(withReport.output)) << withoutReport.output;
-    const std::string added = withoutReport.output.substr(withReport.output.size());
-    EXPECT_TRUE(added.starts_with("The run's report could not be written to " + blocked.dir()))
+    // The console gains one line on standard error, at the very end. (The
+    // Windows build's console lines come from two C runtimes, the program's
+    // and libpq.dll's, which writes the server's notices and flushes them when
+    // the process ends: there the refusal is among the last lines, and the
+    // other lines are the same lines, not in the same order.)
+    const std::string& all = withoutReport.output;
+    const size_t refusalAt = test_support::windowsBuild()
+                                 ? all.find("The run's report could not be written to ")
+                                 : all.rfind('\n', all.size() - 2) + 1;
+    ASSERT_NE(refusalAt, std::string::npos) << all;
+    const std::string added = all.substr(refusalAt, all.find('\n', refusalAt) + 1 - refusalAt);
+    const std::string before = all.substr(0, refusalAt) + all.substr(refusalAt + added.size());
+    if (test_support::windowsBuild())
+        EXPECT_EQ(sortedLines(before), sortedLines(withReport.output));
+    else
+        ASSERT_EQ(before, withReport.output);
+    EXPECT_TRUE(added.starts_with("The run's report could not be written to " +
+                                  test_support::programPathOf(blocked.dir())))
         << added;
-    EXPECT_TRUE(added.ends_with("/Log/detail/DB_Migration_Report.txt: Is a directory\n")) << added;
+    // Windows: backslashes, and the C runtime's word for opening a folder as a file.
+    const std::string refusal = test_support::windowsBuild()
+                                    ? "\\Log\\detail\\DB_Migration_Report.txt: Permission denied\n"
+                                    : "/Log/detail/DB_Migration_Report.txt: Is a directory\n";
+    EXPECT_TRUE(added.ends_with(refusal)) << added;
     EXPECT_EQ(std::count(added.begin(), added.end(), '\n'), 1) << added;
     EXPECT_EQ(blocked.logMessages(), normal.logMessages());
     EXPECT_TRUE(std::filesystem::is_regular_file(reportPath(normal)));

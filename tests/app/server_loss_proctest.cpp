@@ -64,9 +64,7 @@ TEST(ServerLossTest, AServerStoppedMidRunEndsTheProgramWithExitOneAndALogLine) {
         const std::string output = run.dir() + "/.output";
         if (!std::freopen(output.c_str(), "w", stdout) || !std::freopen("/dev/null", "r", stdin))
             ::_exit(127);
-        const std::string program = test_support::programPath();
-        const std::string base = run.basePath();
-        ::execl(program.c_str(), program.c_str(), "Server", base.c_str(), nullptr);
+        test_support::execProgram(test_support::programPath(), {"Server", run.basePath()});
         ::_exit(127);
     }
 

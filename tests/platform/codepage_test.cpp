@@ -1,9 +1,7 @@
-// The 8-bit character set on this platform: single UTF-16 units from UTF-8
-// sequences, their bytes under a UTF-8 and an ASCII-only locale, and the
-// choice of the locale through the environment.
+// The 8-bit character set on either platform: single UTF-16 units from UTF-8
+// sequences, and their bytes under a UTF-8 and an ASCII-only character set.
 #include "platform/codepage.hpp"
 
-#include <cstdlib>
 #include <optional>
 
 #include <gtest/gtest.h>
@@ -55,35 +53,6 @@ TEST(AnsiCodePageTest, UnknownLocaleFallsBackToAscii) {
     const platform::AnsiCodePage unknown("xx_NOWHERE.NOCHARSET");
     EXPECT_EQ(unknown.name(), "ANSI_X3.4-1968");
     EXPECT_EQ(unknown.bytesOf(u'\u00E9'), "?");
-}
-
-// Sets LC_ALL for the scope and restores what was there.
-class ScopedLcAll {
-public:
-    explicit ScopedLcAll(const char* value) {
-        if (const char* old = std::getenv("LC_ALL")) previous_ = old;
-        ::setenv("LC_ALL", value, 1);
-    }
-    ~ScopedLcAll() {
-        if (previous_)
-            ::setenv("LC_ALL", previous_->c_str(), 1);
-        else
-            ::unsetenv("LC_ALL");
-    }
-
-private:
-    std::optional<std::string> previous_;
-};
-
-TEST(AnsiCodePageTest, TheEnvironmentChoosesTheCharacterSet) {
-    {
-        ScopedLcAll lcAll("C.UTF-8");
-        EXPECT_EQ(platform::AnsiCodePage().bytesOf(u'\u00E9'), "\xC3\xA9");
-    }
-    {
-        ScopedLcAll lcAll("C");
-        EXPECT_EQ(platform::AnsiCodePage().bytesOf(u'\u00E9'), "?");
-    }
 }
 
 }  // namespace

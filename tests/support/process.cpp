@@ -38,7 +38,69 @@ std::string programPath() {
     return binary ? binary : MIGRATOR_BIN;
 }
 
-std::string checkProgramPath() { return MIGRATOR_CHECK_BIN; }
+std::string checkProgramPath() {
+    const char* binary = std::getenv("MIGRATOR_CHECK_BIN");
+    return binary ? binary : MIGRATOR_CHECK_BIN;
+}
+
+namespace {
+
+std::string launcher() {
+    const char* value = std::getenv("MIGRATOR_LAUNCHER");
+    return value ? value : "";
+}
+
+// A Windows libpq cannot reach a Unix socket folder: the private server
+// listens on 127.0.0.1 at the same port.
+std::string launcherHost() {
+    const char* host = std::getenv("PGHOST");
+    if (!windowsBuild()) return host ? host : "";
+    return host && host[0] != '/' ? host : "127.0.0.1";
+}
+
+}  // namespace
+
+bool windowsBuild() { return !launcher().empty(); }
+
+// Wine's own diagnostics would mix with the program's output.
+std::string wineDebug() {
+    const char* value = std::getenv("WINEDEBUG");
+    return value ? value : "-all";
+}
+
+// Without a display Wine's message boxes return at once: the box of renamed
+// cameras never holds a process test (scripts/check-package-windows.sh shows
+// it under Xvfb).
+std::string programCommand(const std::string& program) {
+    if (!windowsBuild()) return shellQuote(program);
+    return "env -u DISPLAY PGHOST=" + shellQuote(launcherHost()) +
+           " WINEDEBUG=" + shellQuote(wineDebug()) + " " + shellQuote(launcher()) + " " +
+           shellQuote(program);
+}
+
+void execProgram(const std::string& program, const std::vector<std::string>& arguments) {
+    std::vector<std::string> words;
+    if (windowsBuild()) {
+        ::setenv("PGHOST", launcherHost().c_str(), 1);
+        ::setenv("WINEDEBUG", wineDebug().c_str(), 1);
+        ::unsetenv("DISPLAY");
+        words.push_back(launcher());
+    }
+    words.push_back(program);
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    ::execvp(argv[0], argv.data());
+}
+
+std::string programPathOf(const std::string& path) {
+    if (!windowsBuild() || path.empty() || path[0] != '/') return path;
+    std::string windowsPath = "Z:" + path;
+    for (char& c : windowsPath)
+        if (c == '/') c = '\\';
+    return windowsPath;
+}
 
 std::string sourceDir() { return MIGRATOR_SOURCE_DIR; }
 
@@ -79,7 +141,7 @@ ProcessResult ProgramRun::runCheck() const { return runProgram(checkProgramPath(
 
 ProcessResult ProgramRun::runProgram(const std::string& program,
                                      const std::vector<std::string>& arguments) const {
-    std::string command = "cd " + shellQuote(dir_) + " && " + shellQuote(program);
+    std::string command = "cd " + shellQuote(dir_) + " && " + programCommand(program);
     for (const std::string& argument : arguments) command += " " + shellQuote(argument);
     const std::string outputFile = dir_ + "/.output";
     command += " >" + shellQuote(outputFile) + " 2>&1 </dev/null";
@@ -97,16 +159,14 @@ pid_t ProgramRun::startMode(const std::string& mode) const {
     const std::string outputFile = dir_ + "/.output";
     const pid_t child = ::fork();
     if (child != 0) return child;
-    // In the child: only calls that are safe after fork, then the program.
+    // In the child (the test program has one thread): the streams, then the program.
     const int output = ::open(outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     const int input = ::open("/dev/null", O_RDONLY);
     if (::chdir(dir_.c_str()) != 0 || output < 0 || input < 0) ::_exit(127);
     ::dup2(input, STDIN_FILENO);
     ::dup2(output, STDOUT_FILENO);
     ::dup2(output, STDERR_FILENO);
-    char* const argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>(mode.c_str()),
-                          const_cast<char*>(base.c_str()), nullptr};
-    ::execv(program.c_str(), argv);
+    execProgram(program, {mode, base});
     ::_exit(127);
 }
 
@@ -121,7 +181,16 @@ ProcessResult ProgramRun::wait(pid_t process) const {
     return result;
 }
 
-std::string ProgramRun::logText() const { return readFile(logFile()); }
+std::string ProgramRun::logBytes() const { return readFile(logFile()); }
+
+std::string ProgramRun::logText() const {
+    const std::string bytes = logBytes();
+    if (!windowsBuild()) return bytes;
+    std::string text;
+    for (size_t i = 0; i < bytes.size(); ++i)
+        if (!(bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')) text += bytes[i];
+    return text;
+}
 
 std::vector<std::string> ProgramRun::logMessages() const {
     constexpr size_t kStampWidth = 27;

@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/notice.hpp"
+#include "platform/linux/console_notice.hpp"
 
 namespace {
 

@@ -1,9 +1,10 @@
-// The warning notice on a console: caption and text on standard error, and a
-// wait for Enter only when standard input is a terminal.
+// Linux: the warning notice on a console: caption and text on standard error,
+// and a wait for Enter only when standard input is a terminal.
 #include "platform/notice.hpp"
 
 #include <unistd.h>
 
+#include "platform/linux/console_notice.hpp"
 #include "platform/signals.hpp"
 
 namespace platform {

@@ -1,8 +1,10 @@
-// The 8-bit character set of the environment's locale, and the conversion of
-// single UTF-16 units into it, for measuring and logging device names.
+// Linux: the 8-bit character set of the environment's locale, and the
+// conversion of single UTF-16 units into it, for measuring and logging device
+// names.
 #include "platform/codepage.hpp"
 
 #include <langinfo.h>
+#include <locale.h>
 #include <wchar.h>
 
 #include <climits>
@@ -28,20 +30,26 @@ std::optional<char16_t> utf16UnitFromUtf8(std::string_view sequence) {
     return static_cast<char16_t>(code);
 }
 
+struct AnsiCodePage::CharacterSet {
+    locale_t locale;
+};
+
 AnsiCodePage::AnsiCodePage(const std::string& localeName)
-    : locale_(::newlocale(LC_CTYPE_MASK, localeName.c_str(), static_cast<locale_t>(0))) {
-    if (locale_ == static_cast<locale_t>(0))
-        locale_ = ::newlocale(LC_CTYPE_MASK, "C", static_cast<locale_t>(0));
+    : set_(std::make_unique<CharacterSet>(CharacterSet{
+          ::newlocale(LC_CTYPE_MASK, localeName.c_str(), static_cast<locale_t>(0))})) {
+    if (set_->locale == static_cast<locale_t>(0))
+        set_->locale = ::newlocale(LC_CTYPE_MASK, "C", static_cast<locale_t>(0));
 }
 
 AnsiCodePage::~AnsiCodePage() {
-    if (locale_ != static_cast<locale_t>(0)) ::freelocale(locale_);
+    if (set_->locale != static_cast<locale_t>(0)) ::freelocale(set_->locale);
 }
 
 std::string AnsiCodePage::bytesOf(char16_t unit) const {
-    if (locale_ == static_cast<locale_t>(0)) return unit < 0x80 ? std::string(1, char(unit)) : "?";
+    const locale_t locale = set_->locale;
+    if (locale == static_cast<locale_t>(0)) return unit < 0x80 ? std::string(1, char(unit)) : "?";
     // uselocale switches this thread only, and only for the one conversion.
-    const locale_t previous = ::uselocale(locale_);
+    const locale_t previous = ::uselocale(locale);
     // wcrtomb writes at most MB_LEN_MAX bytes for one character, in any locale.
     char buffer[MB_LEN_MAX];
     mbstate_t state{};
@@ -52,8 +60,9 @@ std::string AnsiCodePage::bytesOf(char16_t unit) const {
 }
 
 std::string AnsiCodePage::name() const {
-    if (locale_ == static_cast<locale_t>(0)) return "ANSI_X3.4-1968";
-    return ::nl_langinfo_l(CODESET, locale_);
+    const locale_t locale = set_->locale;
+    if (locale == static_cast<locale_t>(0)) return "ANSI_X3.4-1968";
+    return ::nl_langinfo_l(CODESET, locale);
 }
 
 }  // namespace platform

@@ -1,6 +1,6 @@
 // The warning notice: always shown, and waiting for Enter only when asked to,
 // without hanging on input that ends.
-#include "platform/notice.hpp"
+#include "platform/linux/console_notice.hpp"
 
 #include <cstdio>
 #include <memory>

@@ -1,35 +1,10 @@
-// Linux implementations of the file, folder, clock and text services.
-#include "platform/platform.hpp"
-
-#include <sys/stat.h>
-#include <sys/time.h>
-
-#include <ctime>
+// Character counting of UTF-8 text, the same on every platform: the command
+// line reaches the program as UTF-8 on both.
 #include <vector>
 
+#include "platform/platform.hpp"
+
 namespace platform {
-
-bool pathExists(const std::string& path) {
-    struct stat info;
-    return ::stat(path.c_str(), &info) == 0;
-}
-
-bool isDirectory(const std::string& path) {
-    struct stat info;
-    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
-bool createDirectory(const std::string& path) { return ::mkdir(path.c_str(), 0777) == 0; }
-
-LocalTime localNow() {
-    struct timeval now;
-    ::gettimeofday(&now, nullptr);
-    struct tm local;
-    ::localtime_r(&now.tv_sec, &local);
-    return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
-            local.tm_min,         local.tm_sec,     static_cast<int>(now.tv_usec / 1000)};
-}
-
 namespace {
 
 // Length of the UTF-8 sequence starting at `i`, or 1 when it is not well formed.
