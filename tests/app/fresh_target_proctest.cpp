@@ -66,8 +66,8 @@ const EndingCase kEndings[] = {
     {"a failed step in the middle", Ending::failedStep, kTarget, "Schedule"},
     {"a failed step late", Ending::failedStep, kTarget, "SystemAlertSetting",
      "NEW.\"AlertVideoLoss\""},
-    {"SIGTERM in the chain", Ending::stopSignal, kTarget, "Device"},
-    {"SIGTERM in the layouts", Ending::stopSignal, kClient, "CDB_T_Layout"},
+    {"a stop signal in the chain", Ending::stopSignal, kTarget, "Device"},
+    {"a stop signal in the layouts", Ending::stopSignal, kClient, "CDB_T_Layout"},
     {"SIGKILL before the Device step", Ending::kill, kTarget, "DeviceProperty"},
     {"SIGKILL in the Device step", Ending::kill, kTarget, "Device"},
     {"SIGKILL in the layouts", Ending::kill, kClient, "CDB_T_Layout"},
@@ -116,7 +116,10 @@ TEST_P(FreshTargetTest, EveryEndingLeavesTheSiteAsBeforeOrAsACleanRun) {
             EXPECT_EQ(run.runMode("Server").exitCode, 1) << run.logText();
             EXPECT_EQ(siteState(), before);
         } else if (c.ending == Ending::stopSignal) {
-            EXPECT_EQ(interrupt(run, c, SIGTERM).exitCode, 1) << run.logText();
+            // SIGTERM; the Windows build under Wine gets SIGINT, its Ctrl-C
+            // event, since SIGTERM ends the Wine process outright there.
+            const int stop = test_support::windowsBuild() ? SIGINT : SIGTERM;
+            EXPECT_EQ(interrupt(run, c, stop).exitCode, 1) << run.logText();
             if (std::string(c.database) == kTarget) {
                 EXPECT_EQ(siteState(), before);
             } else {
