@@ -19,6 +19,23 @@ const char* const kRollbackTables[] = {
 };
 
 std::string quoted(const std::string& name) { return "\"" + name + "\""; }
+
+// Every base table of the public schema, by name, with what its rows are read
+// from: the table itself, or the statement `replacedRows` gives for it.
+std::vector<std::pair<std::string, std::string>> publicTables(
+    const std::string& database, const std::map<std::string, std::string>& replacedRows) {
+    std::vector<std::pair<std::string, std::string>> tables;
+    for (const auto& row : query(database,
+                                 "SELECT table_name FROM information_schema.tables WHERE "
+                                 "table_schema = 'public' AND table_type = 'BASE TABLE' "
+                                 "ORDER BY 1")) {
+        const auto replaced = replacedRows.find(row[0]);
+        tables.emplace_back(row[0], replaced != replacedRows.end()
+                                        ? "(" + replaced->second + ")"
+                                        : quoted(row[0]));
+    }
+    return tables;
+}
 using db::sqlLiteral;
 
 }  // namespace
@@ -74,14 +91,7 @@ std::map<std::string, std::string> tableChecksums(
     const std::string& database, const std::map<std::string, std::string>& replacedRows) {
     // One statement for all tables: every connection costs an authentication.
     std::string sql;
-    for (const auto& row : query(database,
-                                 "SELECT table_name FROM information_schema.tables WHERE "
-                                 "table_schema = 'public' AND table_type = 'BASE TABLE' "
-                                 "ORDER BY 1")) {
-        const std::string& table = row[0];
-        const auto replaced = replacedRows.find(table);
-        const std::string rows =
-            replaced != replacedRows.end() ? "(" + replaced->second + ")" : quoted(table);
+    for (const auto& [table, rows] : publicTables(database, replacedRows)) {
         if (!sql.empty()) sql += " UNION ALL ";
         sql += "SELECT " + sqlLiteral(table) +
                ", count(*) || ' ' || md5(coalesce(string_agg(r::text, E'\\n' ORDER BY r::text), "
@@ -157,14 +167,7 @@ SiteState siteState() {
 std::string databaseDump(const std::string& database,
                          const std::map<std::string, std::string>& replacedRows) {
     std::string dump;
-    for (const auto& row : query(database,
-                                 "SELECT table_name FROM information_schema.tables WHERE "
-                                 "table_schema = 'public' AND table_type = 'BASE TABLE' "
-                                 "ORDER BY 1")) {
-        const std::string& table = row[0];
-        const auto replaced = replacedRows.find(table);
-        const std::string rows =
-            replaced != replacedRows.end() ? "(" + replaced->second + ")" : quoted(table);
+    for (const auto& [table, rows] : publicTables(database, replacedRows)) {
         dump += "table " + table + "\n";
         for (const auto& line :
              query(database, "SELECT r::text FROM " + rows + " AS r ORDER BY r::text COLLATE \"C\""))
