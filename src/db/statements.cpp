@@ -89,4 +89,26 @@ bool isPlainInteger(const std::string& value) {
     return true;
 }
 
+std::string selectAllStatement(const std::string& tableName, const std::string& orderColumn) {
+    std::string sql = "SELECT * FROM \"" + tableName + "\"";
+    if (!orderColumn.empty()) sql += " ORDER BY \"" + orderColumn + "\"";
+    sql += ";";
+    return sql;
+}
+
+std::string insertStatement(const std::string& tableName, int columnCount, bool useNextval,
+                            const std::string& sequenceName) {
+    std::string sql = "INSERT INTO \"" + tableName + "\" VALUES (";
+    for (int c = 1; c <= columnCount; ++c) {
+        const int n = useNextval ? c - 1 : c;
+        if (c == columnCount)
+            sql += "$" + std::to_string(n) + ");";
+        else if (useNextval && c == 1)
+            sql += "NEXTVAL('\"" + sequenceName + "\"'), ";
+        else
+            sql += "$" + std::to_string(n) + ", ";
+    }
+    return sql;
+}
+
 }  // namespace db

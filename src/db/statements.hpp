@@ -1,5 +1,6 @@
 // Statement helpers: the bulk insert of a ResultTable, truncation, sequence
-// re-seating, and the one way a data value is pasted into statement text.
+// re-seating, the one way a data value is pasted into statement text, and the
+// texts of the whole-table read and of the row insert every copy sends.
 #pragma once
 
 #include <initializer_list>
@@ -58,5 +59,15 @@ std::string sqlIdentifier(const std::string& name);
 // True for an optional minus sign followed by one or more ASCII digits and
 // nothing else: the only texts pasted into statements unquoted as numbers.
 bool isPlainInteger(const std::string& value);
+
+// SELECT * FROM "tableName", with ORDER BY "orderColumn" unless it is empty.
+std::string selectAllStatement(const std::string& tableName, const std::string& orderColumn);
+
+// The INSERT of one row into `tableName`, for insertRows or queueRows. It
+// names no columns: the values fill the table's columns in their declared
+// order. With `useNextval` the first column takes NEXTVAL of `sequenceName`
+// and the row's own first value (the source ID) is not sent.
+std::string insertStatement(const std::string& tableName, int columnCount, bool useNextval,
+                            const std::string& sequenceName);
 
 }  // namespace db

@@ -9,41 +9,19 @@
 
 bool Migrator::selectAll(db::ResultTable& table, const std::string& tableName,
                          const std::string& orderColumn) {
-    std::string sql = "SELECT * FROM \"" + tableName + "\"";
-    if (!orderColumn.empty()) sql += " ORDER BY \"" + orderColumn + "\"";
-    sql += ";";
-    return source->exec(sql, &table);
+    return source->exec(db::selectAllStatement(tableName, orderColumn), &table);
 }
-
-namespace {
-// The INSERT names no columns: the values fill the target's columns in their
-// declared order. With NEXTVAL the source ID (column 0) is not sent.
-std::string insertStatement(const std::string& tableName, int columnCount, bool useNextval,
-                            const std::string& sequenceName) {
-    std::string sql = "INSERT INTO \"" + tableName + "\" VALUES (";
-    for (int c = 1; c <= columnCount; ++c) {
-        const int n = useNextval ? c - 1 : c;
-        if (c == columnCount)
-            sql += "$" + std::to_string(n) + ");";
-        else if (useNextval && c == 1)
-            sql += "NEXTVAL('\"" + sequenceName + "\"'), ";
-        else
-            sql += "$" + std::to_string(n) + ", ";
-    }
-    return sql;
-}
-}  // namespace
 
 bool Migrator::copyRows(db::ResultTable& table, const std::string& tableName, int columnCount,
                         bool useNextval, const std::string& sequenceName) {
     return db::insertRows(table, *target,
-                          insertStatement(tableName, columnCount, useNextval, sequenceName),
+                          db::insertStatement(tableName, columnCount, useNextval, sequenceName),
                           useNextval);
 }
 
 bool Migrator::queueCopyRows(db::ResultTable& table, const std::string& tableName,
                              int columnCount) {
-    return db::queueRows(table, *target, insertStatement(tableName, columnCount, false, ""),
+    return db::queueRows(table, *target, db::insertStatement(tableName, columnCount, false, ""),
                          false);
 }
 
