@@ -3,8 +3,8 @@
 # those of the layers below it, so nothing reaches back up.
 #
 #   app        the entry points and the run's checklist
-#   layout     the client layouts, written through the Migrator
 #   migration  the Migrator and its table steps
+#   layout     the client layouts, over the two connections they are given
 #   db         DbConnection, ResultTable, statement helpers
 #   common     the log and text formatting
 #   platform   the Linux layer
@@ -13,7 +13,7 @@
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/../src"
 
-layers=(app layout migration db common platform)
+layers=(app migration layout db common platform)
 status=0
 for i in "${!layers[@]}"; do
     layer=${layers[$i]}

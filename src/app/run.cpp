@@ -14,6 +14,7 @@
 #include "common/log.hpp"
 #include "db/read_snapshot.hpp"
 #include "db/statements.hpp"
+#include "layout/layouts.hpp"
 #include "migration/before_image.hpp"
 #include "migration/migrator.hpp"
 #include "migration/site_check.hpp"
@@ -73,10 +74,10 @@ bool finishDurably(Migrator& migrator, const std::string& sequenceName,
 }
 
 // Removes the migrated layouts and gives the client database back what it
-// held before the server migration, on the connection the layouts use.
-bool removeLayouts(Migrator& migrator) {
-    const bool removed = migrator.cleanupLayouts();
-    return before_image::restore(*migrator.target) && removed;
+// held before the server migration, both on `client`.
+bool restoreClientDatabase(db::DbConnection& client) {
+    const bool removed = layout::removeLayouts(client);
+    return before_image::restore(client) && removed;
 }
 
 // Before the undoing of a failed or stopped part: a stop signal is named once.
@@ -100,12 +101,9 @@ bool undoUnfinishedMigration(Migrator& migrator) {
              1);
     const platform::StopHold undoing;
     if (!migrator.rollbackTarget()) return false;
-    auto client = std::make_unique<db::DbConnection>();
-    if (!client->connect(migrator.clientDatabaseName, {.logSuccess = false})) return false;
-    std::swap(migrator.target, client);
-    const bool removed = removeLayouts(migrator);
-    std::swap(migrator.target, client);
-    return removed;
+    db::DbConnection client;
+    if (!client.connect(migrator.clientDatabaseName, {.logSuccess = false})) return false;
+    return restoreClientDatabase(client);
 }
 
 // Server mode, between the check and the first step: an unfinished migration
@@ -198,7 +196,8 @@ int runMigration(const std::vector<std::string>& arguments) {
         const int signal = reportStopSignal();
         const platform::StopHold undoing;
         // Removed only once the removal is on disk as well.
-        bool removed = serverMode ? removeLayouts(migrator) : migrator.cleanupLayouts();
+        bool removed =
+            serverMode ? restoreClientDatabase(*migrator.target) : migrator.cleanupLayouts();
         removed = makeClientWritesDurable(migrator) && removed;
         return report.end({Kind::layoutsFailed, removed, signal});
     }

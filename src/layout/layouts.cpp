@@ -1,7 +1,9 @@
 // The client layout migration: the older client's monitor layouts (source
 // tables "Layout", "Image", "ImageControl", "ImageControl2Camera") become the
 // newer client's layouts in the client database. It runs last in both modes;
-// in server mode it relies on cameraDeviceIds, filled by the Device step.
+// in server mode it relies on the camera IDs the Device step has written.
+#include "layout/layouts.hpp"
+
 #include <algorithm>
 #include <map>
 #include <optional>
@@ -15,7 +17,6 @@
 #include "db/statements.hpp"
 #include "layout/layout_values.hpp"
 #include "layout/monitor_sequences.hpp"
-#include "migration/migrator.hpp"
 
 namespace {
 
@@ -66,8 +67,12 @@ bool isTrue(const db::ResultTable& table, int row, int column) {
 // out, and the output table every insert goes through.
 class LayoutMigration {
 public:
-    LayoutMigration(Migrator& migrator, bool serverMode)
-        : migrator_(migrator), serverMode_(serverMode) {}
+    LayoutMigration(db::DbConnection& source, db::DbConnection& client, bool serverMode,
+                    const std::set<int>& cameraDeviceIds)
+        : source_(source),
+          client_(client),
+          serverMode_(serverMode),
+          cameraDeviceIds_(cameraDeviceIds) {}
 
     bool migrateLayout(const db::ResultTable& layouts, int row) {
         const char* sourceId = layouts.getValue(row, kLayoutIdColumn);
@@ -83,10 +88,9 @@ public:
 
 private:
     bool loadContents(const char* sourceId) {
-        db::DbConnection& source = *migrator_.source;
-        return source.execParams(kImagesSql, {sourceId}, &images_) &&
-               source.execParams(kImageControlsSql, {sourceId}, &controls_) &&
-               source.execParams(kFrameCamerasSql, {sourceId}, &frameCameras_);
+        return source_.execParams(kImagesSql, {sourceId}, &images_) &&
+               source_.execParams(kImageControlsSql, {sourceId}, &controls_) &&
+               source_.execParams(kFrameCamerasSql, {sourceId}, &frameCameras_);
     }
 
     bool writeLayout(const db::ResultTable& layouts, int row) {
@@ -132,7 +136,7 @@ private:
             if (serverMode_) {
                 if (layout::frameHasSequence(frameCameras_, controlId))
                     display += layout::kSequenceDisplayFlag;
-                camera = layout::frameCamera(frameCameras_, controlId, migrator_.cameraDeviceIds);
+                camera = layout::frameCamera(frameCameras_, controlId, cameraDeviceIds_);
             }
             const bool sequenceFrame = isTrue(controls_, j, kControlSequenceFrameColumn);
             if (sequenceFrame) sequenceFrames_.insert(textToInt(controlId));
@@ -150,7 +154,7 @@ private:
         appendAll(layout::monitorSequenceRows(frameCameras_, itemByFrame_, sequenceFrames_));
         if (!write("CDB_T_LayoutMonitorSequence", 4, false, "")) return false;
         appendAll(layout::monitorSequenceItemRows(frameCameras_, itemByFrame_, sequenceFrames_,
-                                                  migrator_.cameraDeviceIds));
+                                                  cameraDeviceIds_));
         return write("CDB_T_LayoutMonitorSequenceItem", 4, false, "");
     }
 
@@ -183,14 +187,18 @@ private:
 
     bool write(const std::string& table, int columnCount, bool useNextval,
                const std::string& sequence) {
-        const bool written = migrator_.copyRows(out_, table, columnCount, useNextval, sequence);
+        const bool written = db::insertRows(
+            out_, client_, db::insertStatement(table, columnCount, useNextval, sequence),
+            useNextval);
         out_.clear();
         texts_.clear();  // only the rows just written pointed into it
         return written;
     }
 
-    Migrator& migrator_;
+    db::DbConnection& source_;
+    db::DbConnection& client_;
     const bool serverMode_;
+    const std::set<int>& cameraDeviceIds_;
     int layoutCounter_ = kFirstLayoutId - 1;
     int itemCounter_ = kLastReservedItemId;
     std::string layoutId_;
@@ -206,30 +214,29 @@ private:
 
 }  // namespace
 
-bool Migrator::migrateLayouts(bool serverMode) {
-    writeLog("Begin to migrate table: Layout", nullptr, 0);
-    target->close();
-    if (!target->connect(clientDatabaseName)) return false;
+namespace layout {
+
+bool migrateLayouts(db::DbConnection& source, db::DbConnection& client, bool serverMode,
+                    const std::set<int>& cameraDeviceIds, LayoutCounts& counts) {
     // Layouts written over what an earlier run left would collide with it or
     // be numbered after it: a clean-up that failed fails the step.
-    if (!cleanupLayouts()) return false;
+    if (!removeLayouts(client)) return false;
     // The source as the server chain read it (its picture is still open), or
     // in client mode a picture of the layouts' own, ended with them.
     std::optional<db::ReadSnapshotEnd> ownPicture;
-    if (!source->inTransaction()) ownPicture.emplace(*source);
-    if (!db::beginReadSnapshot(*source)) return false;
+    if (!source.inTransaction()) ownPicture.emplace(source);
+    if (!db::beginReadSnapshot(source)) return false;
 
     db::ResultTable layouts;
-    if (!selectAll(layouts, "Layout", "Name")) return false;
-    LayoutMigration migration(*this, serverMode);
-    layoutsMigrated = 0;
-    layoutsLeftOut = 0;
+    if (!source.exec(db::selectAllStatement("Layout", "Name"), &layouts)) return false;
+    LayoutMigration migration(source, client, serverMode, cameraDeviceIds);
+    counts = {};
     const int considered = std::min(layouts.rowCount(), kMaxSourceLayouts);
     for (int row = 0; row < considered; ++row) {
         printProgress();
         if (isTrue(layouts, row, kLayoutSkippedColumn)) continue;
         if (!migration.migrateLayout(layouts, row)) return false;
-        ++layoutsMigrated;
+        ++counts.migrated;
     }
     if (considered > 0) endProgressLine();
     // The newer client takes no more layouts; the ones past the limit that
@@ -239,24 +246,23 @@ bool Migrator::migrateLayouts(bool serverMode) {
     for (int row = considered; row < layouts.rowCount(); ++row)
         if (!isTrue(layouts, row, kLayoutSkippedColumn)) {
             writeLog(leftOut.c_str(), layouts.getValue(row, kLayoutNameColumn), 0);
-            ++layoutsLeftOut;
+            ++counts.leftOut;
         }
-    writeLog("Finished migrating table: Layout", nullptr, 0);
     return true;
 }
 
-bool Migrator::cleanupLayouts() {
+bool removeLayouts(db::DbConnection& client) {
     // Every statement is tried: after a failure the rest still clears what it can.
     bool removed = true;
-    const bool reached = target->runCleanup([this, &removed] {
-        removed = target->exec("DELETE FROM \"CDB_T_Layout\" WHERE \"ID\" >= '1000';");
-        removed &= db::truncateTable(*target, "CDB_T_LayoutMonitorSequence");
-        removed &= db::setSequence(*target, "Layout_ID_seq", std::to_string(kFirstLayoutId), false);
-        removed &= db::setSequence(*target, "LayoutItem_ID_seq",
+    const bool reached = client.runCleanup([&client, &removed] {
+        removed = client.exec("DELETE FROM \"CDB_T_Layout\" WHERE \"ID\" >= '1000';");
+        removed &= db::truncateTable(client, "CDB_T_LayoutMonitorSequence");
+        removed &= db::setSequence(client, "Layout_ID_seq", std::to_string(kFirstLayoutId), false);
+        removed &= db::setSequence(client, "LayoutItem_ID_seq",
                                    std::to_string(kLastReservedItemId), true);
     });
     if (!reached) {
-        const std::string& name = target->databaseName();
+        const std::string& name = client.databaseName();
         writeLog("The migrated layouts could not be removed from " + name +
                      ": the connection to it is lost. Restore " + name +
                      " or delete its layouts from ID 1000 on before running the migration again.",
@@ -264,3 +270,5 @@ bool Migrator::cleanupLayouts() {
     }
     return reached && removed;
 }
+
+}  // namespace layout

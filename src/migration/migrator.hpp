@@ -138,10 +138,13 @@ public:
     bool adjustDeviceNames();
     bool adjustVmdModes();
 
-    // ---- Client layouts (src/layout) ----
+    // ---- Client layouts (layouts_step.cpp, over the layout unit in src/layout) ----
     // The client database the layouts are written to; tests point it elsewhere.
     std::string clientDatabaseName = "newlcv";
+    // Points the target connection at the client database for the rest of
+    // the run and migrates the source's layouts into it.
     bool migrateLayouts(bool serverMode);
-    // Removes the migrated layouts; true when every statement of it succeeded.
+    // Removes the migrated layouts on the target connection; true when every
+    // statement of it succeeded.
     bool cleanupLayouts();
 };
