@@ -1,20 +1,31 @@
 #!/usr/bin/env bash
-# The source folders are layers: each may include only its own headers and
-# those of the layers below it, so nothing reaches back up.
+# The source folders are layers: each may use only its own code and that of
+# the layers below it, so nothing reaches back up. A layer reaches up in one
+# of two ways: it includes a header of a layer above it, or a class declared
+# in it has a member defined in a layer above it. The second includes nothing
+# from above, yet the lower layer's class then needs the upper layer's code.
 #
 #   app        the entry points and the run's checklist
 #   migration  the Migrator and its table steps
 #   layout     the client layouts, over the two connections they are given
 #   db         DbConnection, ResultTable, statement helpers
 #   common     the log and text formatting
-#   platform   the Linux layer
+#   platform   the Linux and Windows layers
 #
-# Prints every include that breaks the order and exits 1 if there is one.
+#   check-layers.sh [source root]   the folder holding the layers; src by default
+#
+# Prints every include and every member definition that breaks the order and
+# exits 1 if there is one. A member definition is a line of a .cpp file that
+# starts with it (`Type::name(`, after its return type); a class is found by
+# the `class Type`/`struct Type` line of a header.
 set -euo pipefail
-cd "$(dirname "${BASH_SOURCE[0]}")/../src"
+cd "${1:-$(dirname "${BASH_SOURCE[0]}")/../src}"
 
 layers=(app migration layout db common platform)
+declare -A rank
+for i in "${!layers[@]}"; do rank[${layers[$i]}]=$i; done
 status=0
+
 for i in "${!layers[@]}"; do
     layer=${layers[$i]}
     allowed=("${layers[@]:$i}")
@@ -25,5 +36,35 @@ for i in "${!layers[@]}"; do
         status=1
     done < <(grep -rnE '^#include "[^/"]+/' "$layer" || true)
 done
+
+# The lowest layer whose headers declare a class of each name (the highest
+# rank): a member may be defined in that layer or below it. The same name in
+# two layers is taken at the lower one, so such a name can only miss a break.
+declare -A declaredRank
+declaration='^[[:space:]]*(class|struct)[[:space:]]+([A-Za-z_][A-Za-z0-9_]*)'
+forward='^[[:space:]]*(class|struct)[[:space:]]+[A-Za-z_][A-Za-z0-9_]*[[:space:]]*;'
+while IFS=: read -r file text; do
+    [[ $text =~ $forward ]] && continue
+    [[ $text =~ $declaration ]] || continue
+    name=${BASH_REMATCH[2]}
+    layer=${file%%/*}
+    if [ -z "${declaredRank[$name]:-}" ] || [ "${rank[$layer]}" -gt "${declaredRank[$name]}" ]; then
+        declaredRank[$name]=${rank[$layer]}
+    fi
+done < <(grep -rE --include='*.hpp' '^[[:space:]]*(class|struct)[[:space:]]' "${layers[@]}" 2>/dev/null || true)
+
+# Return type, namespaces, the class, the member and its opening parenthesis.
+definition='^([^=;(]*[^A-Za-z0-9_:])?([A-Za-z_][A-Za-z0-9_]*::)*([A-Z][A-Za-z0-9_]*)::(~?[A-Za-z_][A-Za-z0-9_]*)[[:space:]]*\('
+while IFS=: read -r file line text; do
+    [[ $text =~ $definition ]] || continue
+    class=${BASH_REMATCH[3]}
+    [ -n "${declaredRank[$class]:-}" ] || continue
+    layer=${file%%/*}
+    [ "${rank[$layer]}" -lt "${declaredRank[$class]}" ] || continue
+    echo "src/$file:$line: $layer may not define members of $class," \
+        "declared in ${layers[${declaredRank[$class]}]}: $text" >&2
+    status=1
+done < <(grep -rnE --include='*.cpp' '^[^[:space:]#/].*::' "${layers[@]}" 2>/dev/null || true)
+
 [ $status = 0 ] && echo "Layers in order: ${layers[*]}"
 exit $status
