@@ -17,6 +17,49 @@ namespace {
 // maintenance statement of the site's own, short enough that a forgotten
 // session stops the run instead of stalling it.
 constexpr const char* kLockTimeout = "30s";
+// The name the server shows for the program's sessions (pg_stat_activity,
+// the site check's lock findings, the server's log).
+constexpr const char* kApplicationName = "migrator";
+
+struct ConninfoDeleter {
+    void operator()(PQconninfoOption* options) const { PQconninfoFree(options); }
+};
+
+// The `options` libpq would send by itself: PGOPTIONS, or a service's own.
+std::string operatorOptions() {
+    const std::unique_ptr<PQconninfoOption, ConninfoDeleter> defaults(PQconndefaults());
+    for (const PQconninfoOption* option = defaults.get(); option && option->keyword; ++option)
+        if (std::strcmp(option->keyword, "options") == 0 && option->val) return option->val;
+    return {};
+}
+
+// The session's settings, sent with the login in the startup message, so
+// that connecting runs no statement. Every statement of the run is its own
+// transaction; waiting for the disk at each of those commits would make the
+// disk flush the whole cost of a run, which makes its writes durable once, at
+// its end (commitDurably). No statement waits without limit for another
+// session's lock.
+//
+// Naming `options` replaces what libpq would send by itself, so the
+// operator's text goes in as well, as it stands (libpq's escapes included):
+// after the lock limit, so that a limit the operator gives there is kept (a
+// later -c wins), and before the commit mode, which stays the program's. A
+// last lone backslash escapes nothing where the operator's text ends the
+// options; here it would escape the space before the commit mode, so it is
+// dropped, as the server would drop it.
+//
+// A limit the server gives per role, per database or in its configuration
+// file is not known before a statement asks, and a startup setting overrides
+// those: the program's sessions wait kLockTimeout then. An operator's
+// lock_timeout=0 means no limit.
+std::string sessionOptions() {
+    std::string operators = operatorOptions();
+    const size_t lastOther = operators.find_last_not_of('\\');
+    const size_t trailing = operators.size() - (lastOther == std::string::npos ? 0 : lastOther + 1);
+    if (trailing % 2 == 1) operators.pop_back();
+    return std::string("-c lock_timeout=") + kLockTimeout + " " + operators +
+           " -c synchronous_commit=off";
+}
 }  // namespace
 
 void PgConnDeleter::operator()(PGconn* connection) const { PQfinish(connection); }
@@ -25,16 +68,20 @@ bool DbConnection::connect(const std::string& databaseName, const ConnectOptions
     connected_ = false;
     queue_.forget();
     databaseName_ = databaseName;
+    // Host and port are left to libpq (PGHOST, PGPORT, or the local server on
+    // the default port); the database name is taken as it stands.
+    const std::string settings = sessionOptions();
+    const char* const keywords[] = {"dbname",          "user",
+                                    "password",        "client_encoding",
+                                    "application_name", "options",
+                                    nullptr};
+    const char* const values[] = {databaseName.c_str(),   kLoginRole,       kLoginPassword,
+                                  options.clientEncoding, kApplicationName, settings.c_str(),
+                                  nullptr};
     // A connection the object still held is finished here rather than leaked.
-    handle_.reset(PQsetdbLogin(nullptr, nullptr, nullptr, nullptr, databaseName.c_str(),
-                               kLoginRole, kLoginPassword));
+    handle_.reset(PQconnectdbParams(keywords, values, 0));
     if (PQstatus(handle_.get()) != CONNECTION_OK) {
         writeLog("Connection Error: ", PQerrorMessage(handle_.get()), 2);
-        handle_.reset();
-        return false;
-    }
-    if (PQsetClientEncoding(handle_.get(), options.clientEncoding) != 0) {
-        writeLog("Setting Client Encoding Error\r\n", nullptr, 2);
         handle_.reset();
         return false;
     }
@@ -45,18 +92,12 @@ bool DbConnection::connect(const std::string& databaseName, const ConnectOptions
         handle_.reset();
         return false;
     }
-    connected_ = true;
-    // Every statement of the run is its own transaction; waiting for the disk
-    // at each of those commits would make the disk flush the whole cost of a
-    // run. The run makes its writes durable once, at its end (commitDurably).
-    // No statement waits without limit for another session's lock. A limit the
-    // server's settings (role, database, PGOPTIONS) already give is kept.
-    if (!exec("SET synchronous_commit TO off") ||
-        !exec(std::string("SELECT set_config('lock_timeout', '") + kLockTimeout +
-              "', false) WHERE current_setting('lock_timeout') IN ('0', '0ms')")) {
-        close();
+    // A stop signal refuses the connection quietly, as it refuses a statement.
+    if (platform::stopRequested()) {
+        handle_.reset();
         return false;
     }
+    connected_ = true;
     if (options.logSuccess) writeLog("Successfully connected to ", databaseName.c_str(), 0);
     return true;
 }

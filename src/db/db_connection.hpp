@@ -38,16 +38,17 @@ public:
     DbConnection& operator=(const DbConnection&) = delete;
 
     // Opens `databaseName` on the local server (libpq's default host and port)
-    // with the fixed login and client encoding UTF8, its commits not waiting
-    // for the disk (synchronous_commit off) and its waits for another
-    // session's lock limited (lock_timeout, 30 s unless the server's settings
-    // give a limit). Logs "Successfully
-    // connected to " on success, "Connection Error: " with libpq's text on
-    // failure, and leaves the handle null then. A server older than
-    // kOldestServerVersion (db/server_version.hpp) is refused the same way,
-    // with one line naming its version. A connection the object
-    // already held is finished first. `options` change the encoding and
-    // silence the success line.
+    // with the fixed login and client encoding UTF8, in the one startup
+    // exchange, no statement run: the session is named "migrator", its
+    // commits do not wait for the disk (synchronous_commit off) and its waits
+    // for another session's lock are limited (lock_timeout, 30 s unless the
+    // operator's PGOPTIONS gives a limit). Logs "Successfully connected to "
+    // on success, "Connection Error: " with libpq's text on failure, and
+    // leaves the handle null then. A server older than kOldestServerVersion
+    // (db/server_version.hpp) is refused the same way, with one line naming
+    // its version; a pending stop signal refuses it without a line. A
+    // connection the object already held is finished first. `options`
+    // change the encoding and silence the success line.
     bool connect(const std::string& databaseName, const ConnectOptions& options = {});
 
     // Finishes the libpq connection (when open) and marks the object unconnected.
