@@ -17,24 +17,71 @@ namespace {
 // maintenance statement of the site's own, short enough that a forgotten
 // session stops the run instead of stalling it.
 constexpr const char* kLockTimeout = "30s";
+// The name the server shows for the program's sessions (pg_stat_activity,
+// the site check's lock findings, the server's log).
+constexpr const char* kApplicationName = "migrator";
+
+struct ConninfoDeleter {
+    void operator()(PQconninfoOption* options) const { PQconninfoFree(options); }
+};
+
+// The `options` libpq would send by itself: PGOPTIONS, or a service's own.
+std::string operatorOptions() {
+    const std::unique_ptr<PQconninfoOption, ConninfoDeleter> defaults(PQconndefaults());
+    for (const PQconninfoOption* option = defaults.get(); option && option->keyword; ++option)
+        if (std::strcmp(option->keyword, "options") == 0 && option->val) return option->val;
+    return {};
+}
+
+// The session's settings, sent with the login in the startup message, so
+// that connecting runs no statement. Every statement of the run is its own
+// transaction; waiting for the disk at each of those commits would make the
+// disk flush the whole cost of a run, which makes its writes durable once, at
+// its end (commitDurably). No statement waits without limit for another
+// session's lock.
+//
+// Naming `options` replaces what libpq would send by itself, so the
+// operator's text goes in as well, as it stands (libpq's escapes included):
+// after the lock limit, so that a limit the operator gives there is kept (a
+// later -c wins), and before the commit mode, which stays the program's. A
+// last lone backslash escapes nothing where the operator's text ends the
+// options; here it would escape the space before the commit mode, so it is
+// dropped, as the server would drop it.
+//
+// A limit the server gives per role, per database or in its configuration
+// file is not known before a statement asks, and a startup setting overrides
+// those: the program's sessions wait kLockTimeout then. An operator's
+// lock_timeout=0 means no limit.
+std::string sessionOptions() {
+    std::string operators = operatorOptions();
+    const size_t lastOther = operators.find_last_not_of('\\');
+    const size_t trailing = operators.size() - (lastOther == std::string::npos ? 0 : lastOther + 1);
+    if (trailing % 2 == 1) operators.pop_back();
+    return std::string("-c lock_timeout=") + kLockTimeout + " " + operators +
+           " -c synchronous_commit=off";
+}
 }  // namespace
 
 void PgConnDeleter::operator()(PGconn* connection) const { PQfinish(connection); }
 
 bool DbConnection::connect(const std::string& databaseName, const ConnectOptions& options) {
     connected_ = false;
-    forgetPipeline();
+    queue_.forget();
     databaseName_ = databaseName;
+    // Host and port are left to libpq (PGHOST, PGPORT, or the local server on
+    // the default port); the database name is taken as it stands.
+    const std::string settings = sessionOptions();
+    const char* const keywords[] = {"dbname",          "user",
+                                    "password",        "client_encoding",
+                                    "application_name", "options",
+                                    nullptr};
+    const char* const values[] = {databaseName.c_str(),   kLoginRole,       kLoginPassword,
+                                  options.clientEncoding, kApplicationName, settings.c_str(),
+                                  nullptr};
     // A connection the object still held is finished here rather than leaked.
-    handle_.reset(PQsetdbLogin(nullptr, nullptr, nullptr, nullptr, databaseName.c_str(),
-                               kLoginRole, kLoginPassword));
+    handle_.reset(PQconnectdbParams(keywords, values, 0));
     if (PQstatus(handle_.get()) != CONNECTION_OK) {
         writeLog("Connection Error: ", PQerrorMessage(handle_.get()), 2);
-        handle_.reset();
-        return false;
-    }
-    if (PQsetClientEncoding(handle_.get(), options.clientEncoding) != 0) {
-        writeLog("Setting Client Encoding Error\r\n", nullptr, 2);
         handle_.reset();
         return false;
     }
@@ -45,18 +92,12 @@ bool DbConnection::connect(const std::string& databaseName, const ConnectOptions
         handle_.reset();
         return false;
     }
-    connected_ = true;
-    // Every statement of the run is its own transaction; waiting for the disk
-    // at each of those commits would make the disk flush the whole cost of a
-    // run. The run makes its writes durable once, at its end (commitDurably).
-    // No statement waits without limit for another session's lock. A limit the
-    // server's settings (role, database, PGOPTIONS) already give is kept.
-    if (!exec("SET synchronous_commit TO off") ||
-        !exec(std::string("SELECT set_config('lock_timeout', '") + kLockTimeout +
-              "', false) WHERE current_setting('lock_timeout') IN ('0', '0ms')")) {
-        close();
+    // A stop signal refuses the connection quietly, as it refuses a statement.
+    if (platform::stopRequested()) {
+        handle_.reset();
         return false;
     }
+    connected_ = true;
     if (options.logSuccess) writeLog("Successfully connected to ", databaseName.c_str(), 0);
     return true;
 }
@@ -64,14 +105,7 @@ bool DbConnection::connect(const std::string& databaseName, const ConnectOptions
 void DbConnection::close() {
     handle_.reset();
     connected_ = false;
-    forgetPipeline();
-}
-
-void DbConnection::forgetPipeline() {
-    inFlight_ = 0;
-    silenced_ = false;
-    preparedNames_.clear();
-    preparedCount_ = 0;
+    queue_.forget();
 }
 
 bool DbConnection::usable() const {
@@ -110,160 +144,24 @@ bool DbConnection::exec(const std::string& sql, ResultTable* table) {
 
 bool DbConnection::execParams(const std::string& sql, int paramCount,
                               const char* const* paramValues, ResultTable* table) {
-    if (inFlight_ > 0) return execBehindQueue(sql, paramCount, paramValues, table);
+    if (queue_.inFlight() > 0) return queue_.readBehind(sql, paramCount, paramValues, table);
     if (!drain() || !usable()) return false;
     return handleResult(PQexecParams(handle_.get(), sql.c_str(), paramCount, nullptr, paramValues,
                                      nullptr, nullptr, 0),
                         table);
 }
 
-bool DbConnection::execBehindQueue(const std::string& sql, int paramCount,
-                                   const char* const* paramValues, ResultTable* table) {
-    PGconn* connection = handle_.get();
-    if (!sendEntry([&] {
-            return PQsendQueryParams(connection, sql.c_str(), paramCount, nullptr, paramValues,
-                                     nullptr, nullptr, 0);
-        }))
-        return false;
-    while (inFlight_ > 1)
-        if (!handleOldest()) return failQueue();
-    if (!handleOldest(table)) return failQueue();
-    return drain();
-}
-
-bool DbConnection::enterPipeline() {
-    if (!usable()) {
-        // Refused either way; draining only hands over the answers to what
-        // was sent before (a failure among them logs its line there).
-        drain();
-        return false;
-    }
-    if (PQpipelineStatus(handle_.get()) == PQ_PIPELINE_OFF &&
-        PQenterPipelineMode(handle_.get()) != 1)
-        return handleResult(nullptr, nullptr);
-    return true;
-}
-
-bool DbConnection::queueExec(const std::string& sql) {
-    if (!enterPipeline()) return false;
-    PGconn* connection = handle_.get();
-    return sendEntry([&] {
-        return PQsendQueryParams(connection, sql.c_str(), 0, nullptr, nullptr, nullptr, nullptr, 0);
-    });
-}
-
 bool DbConnection::queueParams(const std::string& sql, int paramCount,
                                const char* const* paramValues) {
-    if (!enterPipeline()) return false;
-    PGconn* connection = handle_.get();
-    auto prepared = preparedNames_.find(sql);
-    if (prepared == preparedNames_.end()) {
-        const std::string name = "migrator_" + std::to_string(++preparedCount_);
-        if (!sendEntry([&] {
-                return PQsendPrepare(connection, name.c_str(), sql.c_str(), paramCount, nullptr);
-            }))
-            return false;
-        prepared = preparedNames_.emplace(sql, name).first;
-    }
-    const char* name = prepared->second.c_str();
-    return sendEntry([&] {
-        return PQsendQueryPrepared(connection, name, paramCount, paramValues, nullptr, nullptr, 0);
-    });
+    return queue_.queueParams(sql, paramCount, paramValues);
 }
 
-bool DbConnection::drain() {
-    while (inFlight_ > 0)
-        if (!handleOldest()) return failQueue();
-    return leavePipeline();
-}
+bool DbConnection::queueExec(const std::string& sql) { return queue_.queueExec(sql); }
 
-bool DbConnection::leavePipeline() {
-    if (!handle_ || PQpipelineStatus(handle_.get()) == PQ_PIPELINE_OFF) return true;
-    if (PQexitPipelineMode(handle_.get()) == 1) return true;
-    // Still in pipeline mode, libpq would refuse every plain statement after
-    // this one while the connection looked sound. It is given up instead:
-    // from here it counts as lost, and a clean-up opens it again.
-    report("Failed to Execute SQL: ", PQerrorMessage(handle_.get()));
-    handle_.reset();
-    forgetPipeline();
-    return false;
-}
-
-bool DbConnection::sendEntry(const std::function<int()>& send) {
-    // Every entry passes the same check as a statement run at once, right
-    // before it goes out; what was sent before a refusal is still handled.
-    if (!usable()) {
-        drain();  // as in queueParams: refused either way
-        return false;
-    }
-    while (inFlight_ >= kMaxInFlight)
-        if (!handleOldest()) return failQueue();
-    if (send() == 1 && PQpipelineSync(handle_.get()) == 1) {
-        ++inFlight_;
-        return true;
-    }
-    // Not sent, as a rule because the server went away: the answers to what
-    // went before come first, then the one line about this statement
-    // (handleResult only logs it: the entry has failed whatever it says).
-    while (inFlight_ > 0)
-        if (!handleOldest()) return failQueue();
-    handleResult(nullptr, nullptr);
-    return failQueue();
-}
-
-bool DbConnection::handleOldest(ResultTable* table) {
-    --inFlight_;
-    PGconn* connection = handle_.get();
-    // A statement's (or a Prepare's) result, a null ending its results, then
-    // the Sync's own result; two nulls in a row mean nothing more will come.
-    bool handled = false;
-    bool ok = true;
-    bool previousNull = false;
-    for (;;) {
-        PGresult* raw = PQgetResult(connection);
-        if (raw == nullptr) {
-            if (PQstatus(connection) != CONNECTION_OK) {
-                // The connection is lost: nothing queued will be answered. Its
-                // loss is told once, by this entry's result or here.
-                if (ok) handleResult(nullptr, nullptr);
-                inFlight_ = 0;
-                return false;
-            }
-            if (previousNull) return ok;
-            previousNull = true;
-            continue;
-        }
-        previousNull = false;
-        if (PQresultStatus(raw) == PGRES_PIPELINE_SYNC) {
-            PgResultPtr sync(raw);
-            return ok;
-        }
-        if (handled) {
-            PgResultPtr extra(raw);
-            continue;
-        }
-        handled = true;
-        ok = handleResult(raw, table);
-        // A Prepare that failed leaves no statement behind under its name.
-        if (!ok) preparedNames_.clear();
-    }
-}
-
-bool DbConnection::failQueue() {
-    // The failure has been logged; statements sent after it have run (each is
-    // its own transaction) and the clean-up of the failed step removes what
-    // they wrote. Their results are only taken off the connection.
-    // Leaving pipeline mode is part of that: the failure is told already, so
-    // a connection that cannot leave it is given up without a line of its own.
-    silenced_ = true;
-    while (inFlight_ > 0) handleOldest();  // each result only taken off, as said
-    if (usable()) leavePipeline();
-    silenced_ = false;
-    return false;
-}
+bool DbConnection::drain() { return queue_.drain(); }
 
 void DbConnection::report(const char* prefix, const char* message) const {
-    if (!silenced_) writeLog(prefix, message, 2);
+    if (!queue_.silenced()) writeLog(prefix, message, 2);
 }
 
 bool DbConnection::handleResult(PGresult* raw, ResultTable* table) {

@@ -5,10 +5,10 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "db/result_table.hpp"
+#include "db/write_queue.hpp"
 #include "db/write_tally.hpp"
 
 typedef struct pg_conn PGconn;
@@ -38,16 +38,17 @@ public:
     DbConnection& operator=(const DbConnection&) = delete;
 
     // Opens `databaseName` on the local server (libpq's default host and port)
-    // with the fixed login and client encoding UTF8, its commits not waiting
-    // for the disk (synchronous_commit off) and its waits for another
-    // session's lock limited (lock_timeout, 30 s unless the server's settings
-    // give a limit). Logs "Successfully
-    // connected to " on success, "Connection Error: " with libpq's text on
-    // failure, and leaves the handle null then. A server older than
-    // kOldestServerVersion (db/server_version.hpp) is refused the same way,
-    // with one line naming its version. A connection the object
-    // already held is finished first. `options` change the encoding and
-    // silence the success line.
+    // with the fixed login and client encoding UTF8, in the one startup
+    // exchange, no statement run: the session is named "migrator", its
+    // commits do not wait for the disk (synchronous_commit off) and its waits
+    // for another session's lock are limited (lock_timeout, 30 s unless the
+    // operator's PGOPTIONS gives a limit). Logs "Successfully connected to "
+    // on success, "Connection Error: " with libpq's text on failure, and
+    // leaves the handle null then. A server older than kOldestServerVersion
+    // (db/server_version.hpp) is refused the same way, with one line naming
+    // its version; a pending stop signal refuses it without a line. A
+    // connection the object already held is finished first. `options`
+    // change the encoding and silence the success line.
     bool connect(const std::string& databaseName, const ConnectOptions& options = {});
 
     // Finishes the libpq connection (when open) and marks the object unconnected.
@@ -82,8 +83,9 @@ public:
     // queue call that needs a free place handles the oldest first. False when
     // a statement could not be sent or a result handled so far failed: that
     // failure is logged once, and the results of every statement sent after
-    // it are drained without log lines.
-    static constexpr int kMaxInFlight = 64;
+    // it are drained without log lines. The queue is the connection's
+    // WriteQueue (db/write_queue.hpp), which says why the bound is what it is.
+    static constexpr int kMaxInFlight = WriteQueue::kMaxInFlight;
     bool queueParams(const std::string& sql, int paramCount, const char* const* paramValues);
     bool queueParams(const std::string& sql, const std::vector<const char*>& params) {
         return queueParams(sql, static_cast<int>(params.size()), params.data());
@@ -98,7 +100,7 @@ public:
     // and the connection counts as lost from then on. exec and execParams
     // drain first, so a read sees every write queued before it.
     bool drain();
-    int inFlight() const { return inFlight_; }
+    int inFlight() const { return queue_.inFlight(); }
 
     // Runs a clean-up after a failure, whose statements are each attempted
     // whatever the others gave and may safely run twice. A connection found
@@ -121,37 +123,20 @@ public:
     void setWriteTally(WriteTally* tally) { tally_ = tally; }
 
 private:
+    // The queue sends and reads on the handle, and sorts its answers here.
+    friend class WriteQueue;
+
     bool handleResult(PGresult* raw, ResultTable* table);
     void report(const char* prefix, const char* message) const;
     // Connected, not lost, and no stop signal pending: every statement passes here.
     bool usable() const;
-    // Pipeline helpers: send one entry (a Prepare or a statement, each with
-    // its Sync) once a place is free; handle the oldest entry's results.
-    bool enterPipeline();
-    bool sendEntry(const std::function<int()>& send);
-    // `table` receives the rows of a read sent behind queued writes.
-    bool handleOldest(ResultTable* table = nullptr);
-    bool execBehindQueue(const std::string& sql, int paramCount, const char* const* paramValues,
-                         ResultTable* table);
-    bool failQueue();
-    bool leavePipeline();
-    void forgetPipeline();
 
     std::unique_ptr<PGconn, PgConnDeleter> handle_;
     bool connected_ = false;
     // The database of the last connect, opened again by runCleanup.
     std::string databaseName_;
     WriteTally* tally_ = nullptr;
-    // Statements prepared on this connection, by text; a new connection
-    // knows none of them.
-    std::unordered_map<std::string, std::string> preparedNames_;
-    // Numbers the names; never reused while the connection lasts, even for a
-    // statement whose Prepare failed and was forgotten.
-    int preparedCount_ = 0;
-    // Queued entries whose results have not been handled yet.
-    int inFlight_ = 0;
-    // Set while the results behind a failure are drained: no log lines.
-    bool silenced_ = false;
+    WriteQueue queue_{*this};
 };
 
 }  // namespace db
