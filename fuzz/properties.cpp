@@ -14,8 +14,8 @@
 #include "common/format.hpp"
 #include "migration/device_names.hpp"
 #include "migration/migrator.hpp"
-#include "migration/stream_settings.hpp"
-#include "migration/utf8_walk.hpp"
+#include "rules/stream_settings.hpp"
+#include "rules/utf8_walk.hpp"
 
 namespace fuzz {
 namespace {

@@ -10,7 +10,7 @@
 #include "common/log.hpp"
 #include "db/statements.hpp"
 #include "migration/migrator.hpp"
-#include "migration/utf8_walk.hpp"
+#include "rules/utf8_walk.hpp"
 #include "platform/notice.hpp"
 
 namespace {

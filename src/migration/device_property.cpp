@@ -7,10 +7,10 @@
 
 #include "common/format.hpp"
 #include "common/log.hpp"
-#include "migration/device_types.hpp"
+#include "rules/device_types.hpp"
 #include "migration/migrator.hpp"
-#include "migration/property_filter.hpp"
-#include "migration/stream_settings.hpp"
+#include "rules/property_filter.hpp"
+#include "rules/stream_settings.hpp"
 
 namespace {
 

@@ -13,7 +13,7 @@
 
 #include "db/db_connection.hpp"
 #include "db/result_table.hpp"
-#include "migration/catalogues.hpp"
+#include "rules/catalogues.hpp"
 
 class Migrator {
 public:

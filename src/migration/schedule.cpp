@@ -10,9 +10,9 @@
 #include "common/format.hpp"
 #include "common/log.hpp"
 #include "db/statements.hpp"
-#include "migration/device_types.hpp"
+#include "rules/device_types.hpp"
 #include "migration/migrator.hpp"
-#include "migration/stream_settings.hpp"
+#include "rules/stream_settings.hpp"
 #include "platform/local_time.hpp"
 
 namespace {

@@ -15,7 +15,7 @@
 #include "db/result_table.hpp"
 #include "db/statements.hpp"
 #include "migration/unfinished_run.hpp"
-#include "migration/utf8_walk.hpp"
+#include "rules/utf8_walk.hpp"
 
 namespace site_check {
 namespace {

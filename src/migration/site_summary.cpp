@@ -8,9 +8,9 @@
 
 #include "common/format.hpp"
 #include "db/result_table.hpp"
-#include "migration/catalogues.hpp"
+#include "rules/catalogues.hpp"
 #include "migration/device_names.hpp"
-#include "migration/device_types.hpp"
+#include "rules/device_types.hpp"
 #include "platform/codepage.hpp"
 
 namespace site_check {

@@ -2,7 +2,7 @@
 // check shows of texts that are not.
 #include <gtest/gtest.h>
 
-#include "migration/utf8_walk.hpp"
+#include "rules/utf8_walk.hpp"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Device type codes of the older release: the model name each code stands for,
 // and how many audio and IO box child devices a unit of that type must have in
 // the newer release, which models them as devices of their own.
-#include "migration/device_types.hpp"
+#include "rules/device_types.hpp"
 
 #include <algorithm>
 #include <map>

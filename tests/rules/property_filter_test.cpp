@@ -1,7 +1,7 @@
 // Unit tests of the property filter: which rows each device kind and type keeps,
 // with the IO box detection families, the library-device exceptions and the
 // generic camera's variant flag.
-#include "migration/property_filter.hpp"
+#include "rules/property_filter.hpp"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 
 #include "common/format.hpp"
 #include "migration/migrator.hpp"
-#include "migration/stream_settings.hpp"
+#include "rules/stream_settings.hpp"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <functional>
 #include <optional>
 
-#include "migration/device_types.hpp"
+#include "rules/device_types.hpp"
 #include "migration/migrator.hpp"
 
 namespace {

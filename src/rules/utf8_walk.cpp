@@ -1,7 +1,7 @@
 // Walking UTF-8 device names one character at a time: sequence lengths from
 // the lead byte, the three ways a sequence can be broken, and the conversion of
 // a complete sequence to one UTF-16 unit through the platform layer.
-#include "migration/utf8_walk.hpp"
+#include "rules/utf8_walk.hpp"
 
 #include "platform/codepage.hpp"
 

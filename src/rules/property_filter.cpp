@@ -1,7 +1,7 @@
 // The property filter: a DeviceProperty row goes to the newer release only
 // when that release knows its name for the device's kind and type. Cameras,
 // IO boxes and audio devices each have their own allowed names.
-#include "migration/property_filter.hpp"
+#include "rules/property_filter.hpp"
 
 #include <algorithm>
 #include <optional>

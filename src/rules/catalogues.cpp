@@ -1,11 +1,11 @@
 // The Migrator's fixed catalogues: sequences, child-device counts, default
 // property rows, frame rates per model and the property-name sets. Every table
 // is written out as the newer release defines it; nothing here reads a database.
-#include "migration/catalogues.hpp"
+#include "rules/catalogues.hpp"
 
 #include <optional>
 
-#include "migration/stream_settings.hpp"
+#include "rules/stream_settings.hpp"
 
 std::string frameRateCatalogueKey(const std::string& model, const std::string& codec,
                                   const std::string& tvStandard) {

@@ -7,7 +7,7 @@
 #include <climits>
 
 #include "migration/migrator.hpp"
-#include "migration/stream_settings.hpp"
+#include "rules/stream_settings.hpp"
 
 namespace {
 
