@@ -11,8 +11,9 @@
 #include "common/format.hpp"
 #include "common/log.hpp"
 #include "db/statements.hpp"
-#include "rules/device_types.hpp"
 #include "migration/migrator.hpp"
+#include "rules/device_types.hpp"
+#include "rules/source_sql.hpp"
 
 namespace {
 
@@ -24,23 +25,20 @@ constexpr int kIoBoxCategory = 10;
 constexpr int kAudioCategory = 14;
 constexpr int kEncoderCategory = 16;
 
-const char* const kLiveDevicesSql =
+const std::string kLiveDevicesSql =
     "SELECT * FROM \"Device\" WHERE \"Deleted\" = 'false' AND \"Category\" = '10' AND "
     "\"Type\" = '30' UNION SELECT * FROM \"Device\" WHERE \"Deleted\" = 'false' AND "
-    "\"Category\" = '9' AND \"Type\" NOT IN ('15', '16', '21', '31', '32', '41') ORDER BY "
-    "\"ID\";";
+    "\"Category\" = '9' AND \"Type\" NOT IN (" +
+    source_sql::list(kExcludedCameraTypes, true) + ") ORDER BY \"ID\";";
 
-const char* const kGroupSql =
+const std::string kGroupSql =
     "SELECT \"Device\".\"ID\", \"Device\".\"Category\", \"Device\".\"Type\", "
     "\"Device\".\"Deleted\", \"Device\".\"IndexOrder\", ' ' AS \"TypeName\", '0' AS "
-    "\"ParentID\" FROM \"Device\", \"PortProperty\" AS \"A\", \"PortProperty\" AS \"B\" WHERE "
-    "\"A\".\"Name\" = 'Server Name' AND \"A\".\"Value\" = (SELECT \"Value\" FROM "
-    "\"PortProperty\" WHERE \"PortProperty\".\"Name\" = 'Server Name' AND "
-    "\"PortProperty\".\"DeviceID\" = $1) AND \"B\".\"Name\" = 'Server Port' AND "
-    "\"B\".\"Value\" = (SELECT \"Value\" FROM \"PortProperty\" WHERE \"PortProperty\".\"Name\" "
-    "= 'Server Port' AND \"PortProperty\".\"DeviceID\" = $1) AND \"B\".\"DeviceID\" = "
-    "\"A\".\"DeviceID\" AND \"A\".\"DeviceID\" = \"Device\".\"ID\" AND \"Device\".\"Category\" "
-    "IN ('9', '10', '14') AND \"Device\".\"Deleted\" = 'FALSE' ;";
+    "\"ParentID\" FROM \"Device\", \"PortProperty\" AS \"A\", \"PortProperty\" AS \"B\" WHERE " +
+    source_sql::sameAddressAs("A", "B", {.qualified = true, .deviceFirst = false}) +
+    " AND \"B\".\"DeviceID\" = \"A\".\"DeviceID\" AND \"A\".\"DeviceID\" = \"Device\".\"ID\" AND "
+    "\"Device\".\"Category\" IN (" + source_sql::list(source_sql::kUnitMemberCategories, true) +
+    ") AND \"Device\".\"Deleted\" = 'FALSE' ;";
 
 const char* const kTypeNameSql =
     "SELECT \"Value\" FROM \"DeviceProperty\", \"Device\" WHERE \"Device\".\"ID\" = "
@@ -48,25 +46,21 @@ const char* const kTypeNameSql =
     "\"Device\".\"ID\" = $1;";
 
 // Only a live IO box holds its channel: the channel of a deleted one is free again.
-const char* const kChannelsInUseSql =
+const std::string kChannelsInUseSql =
     "SELECT \"DeviceProperty\".\"Value\" FROM \"PortProperty\" AS \"A\", \"PortProperty\" AS "
-    "\"B\", \"DeviceProperty\", \"Device\" WHERE \"A\".\"Name\" = 'Server Name' AND "
-    "\"A\".\"Value\" = (SELECT \"Value\" FROM \"PortProperty\" WHERE \"Name\" = 'Server Name' "
-    "AND \"DeviceID\" = $1) AND \"B\".\"Name\" = 'Server Port' AND \"B\".\"Value\" = (SELECT "
-    "\"Value\" FROM \"PortProperty\" WHERE \"Name\" = 'Server Port' AND \"DeviceID\" = $1) AND "
-    "\"A\".\"DeviceID\" = \"B\".\"DeviceID\" AND \"A\".\"DeviceID\" = \"Device\".\"ID\" AND "
+    "\"B\", \"DeviceProperty\", \"Device\" WHERE " +
+    source_sql::sameAddressAs("A", "B", {.qualified = false, .deviceFirst = false}) +
+    " AND \"A\".\"DeviceID\" = \"B\".\"DeviceID\" AND \"A\".\"DeviceID\" = \"Device\".\"ID\" AND "
     "\"Device\".\"Category\" = '10' AND \"Device\".\"Deleted\" = 'FALSE' AND "
     "\"DeviceProperty\".\"DeviceID\" = \"A\".\"DeviceID\" AND \"DeviceProperty\".\"Name\" = "
     "'Channel';";
 
-const char* const kLastIndexOrderSql =
+const std::string kLastIndexOrderSql =
     "SELECT \"Device\".\"IndexOrder\" FROM \"PortProperty\" AS \"A\", \"PortProperty\" AS "
-    "\"B\", \"Device\" WHERE \"A\".\"Name\" = 'Server Name' AND \"A\".\"Value\" = (SELECT "
-    "\"Value\" FROM \"PortProperty\" WHERE \"PortProperty\".\"DeviceID\" = $1 AND "
-    "\"PortProperty\".\"Name\" = 'Server Name') AND \"B\".\"Name\" = 'Server Port' AND "
-    "\"B\".\"Value\" = (SELECT \"Value\" FROM \"PortProperty\" WHERE "
-    "\"PortProperty\".\"DeviceID\" = $1 AND \"PortProperty\".\"Name\" = 'Server Port') AND "
-    "\"A\".\"DeviceID\" = \"B\".\"DeviceID\" AND \"A\".\"DeviceID\" = \"Device\".\"ID\" ORDER BY "
+    "\"B\", \"Device\" WHERE " +
+    source_sql::sameAddressAs("A", "B", {.qualified = true, .deviceFirst = true}) +
+    " AND \"A\".\"DeviceID\" = \"B\".\"DeviceID\" AND \"A\".\"DeviceID\" = \"Device\".\"ID\" ORDER "
+    "BY "
     "\"A\".\"DeviceID\" DESC;";
 
 // A device without an address is a unit of its own: its own IndexOrder is the
@@ -98,7 +92,8 @@ const char* const kFinishInventorySql[] = {
 // what its walk has found so far.
 struct Unit {
     std::string id;
-    std::string type;  // the camera's Type; becomes "61" when a group member turns out a library device
+    std::string
+        type;  // the camera's Type; becomes "61" when a group member turns out a library device
     std::string encoderId;
     int indexOrderCounter = 0;
     std::string typeNameText;
@@ -167,8 +162,8 @@ bool readLibraryTypeName(Migrator& migrator, Unit& unit, db::ResultTable& group,
         return false;
     if (typeName.rowCount() > 0) {
         unit.typeNameText = typeName.text(0, 0);
-        if (group.text(row, kType) == "60" &&
-            migrator.genericCameraModels.count(unit.typeNameText) == 0) {
+        if (isLibraryDevice(migrator.genericCameraModels, textToInt(group.text(row, kType)),
+                            unit.typeNameText)) {
             group.setValue(row, kType, "61");
             unit.type = "61";
         }

@@ -7,14 +7,16 @@
 
 #include "common/format.hpp"
 #include "common/log.hpp"
-#include "rules/device_types.hpp"
+#include "migration/detection_area.hpp"
 #include "migration/migrator.hpp"
+#include "rules/device_types.hpp"
 #include "rules/property_filter.hpp"
+#include "rules/source_sql.hpp"
 #include "rules/stream_settings.hpp"
 
 namespace {
 
-constexpr const char* kLocalDevicesSql =
+const std::string kLocalDevicesSql =
     "SELECT \"A\".\"DeviceID\", \"C\".\"Value\", \"Device\".\"Type\", \"B\".\"Value\", "
     "\"D\".\"Value\", \"E\".\"Value\", \"F\".\"Value\"\t\tFROM \"DeviceProperty\" AS \"A\"\t\t"
     "LEFT OUTER JOIN \"DeviceProperty\" AS \"B\" ON \"A\".\"DeviceID\" = \"B\".\"DeviceID\" AND "
@@ -28,23 +30,20 @@ constexpr const char* kLocalDevicesSql =
     "LEFT OUTER JOIN \"DeviceProperty\" AS \"F\" ON \"A\".\"DeviceID\" = \"F\".\"DeviceID\" AND "
     "\"F\".\"Name\" = 'Type Name'\t\t"
     "LEFT OUTER JOIN \"Device\" ON \"Device\".\"ID\" = \"A\".\"DeviceID\"\t\t"
-    "WHERE \"A\".\"Name\" = 'Remote ID' AND \"A\".\"Value\" = '0';";
+    "WHERE " + source_sql::isLocal("A") + ";";
 
 constexpr const char* kDevicePropertiesSql =
     "SELECT * FROM \"DeviceProperty\" WHERE \"DeviceID\" = $1;";
 
 // A channel of a four-channel encoder takes the protocol of the unit's first
 // input, found through the server name and port they share.
-constexpr const char* kUnitProtocolSql =
+const std::string kUnitProtocolSql =
     "SELECT \"A\".\"Value\" FROM \"DeviceProperty\" AS \"A\", \"DeviceProperty\" AS \"B\", "
     "\"PortProperty\" AS \"C\", \"PortProperty\" AS \"D\"\t\t"
     "WHERE \"A\".\"DeviceID\" = \"B\".\"DeviceID\" AND \"A\".\"DeviceID\" = \"C\".\"DeviceID\" AND "
-    "\"C\".\"DeviceID\" = \"D\".\"DeviceID\"\t\t"
-    "AND \"C\".\"Name\" = 'Server Name' AND \"C\".\"Value\" = (SELECT \"Value\" FROM "
-    "\"PortProperty\" WHERE \"DeviceID\" = $1 AND \"Name\" = 'Server Name')\t\t"
-    "AND \"D\".\"Name\" = 'Server Port' AND \"D\".\"Value\" = (SELECT \"Value\" FROM "
-    "\"PortProperty\" WHERE \"DeviceID\" = $1 AND \"Name\" = 'Server Port')\t\t"
-    "AND \"A\".\"Name\" = 'Protocol' AND \"B\".\"Name\" = 'Video Source' AND \"B\".\"Value\" = "
+    "\"C\".\"DeviceID\" = \"D\".\"DeviceID\"\t\tAND " +
+    source_sql::sameAddressAs("C", "D", {.qualified = false, .deviceFirst = true}, "\t\tAND ") +
+    "\t\tAND \"A\".\"Name\" = 'Protocol' AND \"B\".\"Name\" = 'Video Source' AND \"B\".\"Value\" = "
     "'Input 1';";
 
 constexpr const char* kMotionDetectionIdSql =
@@ -108,7 +107,7 @@ DeviceIdentity reviseIdentity(const Migrator& migrator, db::ResultTable& rows,
                     break;
                 }
             }
-            if (migrator.genericCameraModels.count(typeName) == 0) {
+            if (!isGenericModel(migrator.genericCameraModels, typeName)) {
                 // Not a generic model: an empty name takes the type's, a named
                 // one makes the device a library device.
                 const int typeRow = findRow(rows, "Type");
@@ -198,7 +197,7 @@ RowOutcome rewriteRow(Migrator& migrator, const DeviceInfo& device, const Device
         return RowOutcome::Kept;
     }
     const int typeCode = identity.libraryDevice ? 61 : textToInt(device.type);
-    return keepDeviceProperty(migrator, device.category, typeCode, name,
+    return keepDeviceProperty(migrator.catalogues, device.category, typeCode, name,
                               identity.standardVariantModel)
                ? RowOutcome::Kept
                : RowOutcome::Filtered;
@@ -332,15 +331,15 @@ bool completeCamera(Migrator& migrator, const DeviceInfo& device, bool tvStandar
     for (int row = 0; row < rows.rowCount(); ++row) {
         if (rows.text(row, 1) != intervalName)
             continue;
-        const int interval =
-            convertDefaultInterval(intervalModel(device), device.tvStandard.c_str(), migrator,
-                                   device.videoCodec, textToInt(rows.getValue(row, 2)));
+        const int interval = convertDefaultInterval(
+            intervalModel(device), device.tvStandard.c_str(), migrator.streamContext(),
+            device.videoCodec, textToInt(rows.getValue(row, 2)));
         rows.setValue(row, 2, store.keep(std::to_string(interval)));
     }
 
     for (const StreamSetting& setting : kStreamSettings)
         if (appliesTo(setting, device.type))
-            setListProperty(migrator, setting.name, rows, store);
+            setListProperty(migrator.streamContext(), setting.name, rows, store);
     return true;
 }
 

@@ -1,7 +1,12 @@
-// The Migrator's lifecycle: built once per run, destroyed on every path after it.
+// The Migrator's lifecycle (built once per run, destroyed on every path after
+// it) and its thin calls into the rules.
 #include "migration/migrator.hpp"
 
 #include "common/log.hpp"
+#include "migration/before_image.hpp"
+#include "migration/rollback.hpp"
+#include "rules/device_types.hpp"
+#include "rules/written_tables.hpp"
 
 Migrator::Migrator() { writeLog("----------Begin to migrate DB data----------", nullptr, 0); }
 
@@ -10,3 +15,21 @@ Migrator::~Migrator() {
     source.reset();
     target.reset();
 }
+
+StreamContext Migrator::streamContext() const {
+    return {catalogues, systemTvStandard, useSecondaryStream};
+}
+
+int Migrator::requiredAudioDevices(const std::string& modelName, int typeCode) const {
+    return ::requiredAudioDevices(audioCountByModel, modelName, typeCode);
+}
+
+int Migrator::requiredIoBoxDevices(const std::string& modelName, int typeCode) const {
+    return ::requiredIoBoxDevices(ioBoxCountByModel, modelName, typeCode);
+}
+
+bool Migrator::rollbackTarget() { return rollback::rollbackTarget(*target, sequenceByTable); }
+
+std::vector<std::string> Migrator::beforeImageTables() { return ::beforeImageTables(); }
+
+bool Migrator::saveTargetBeforeImage() { return before_image::save(*target, beforeImageTables()); }

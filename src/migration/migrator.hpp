@@ -14,6 +14,7 @@
 #include "db/db_connection.hpp"
 #include "db/result_table.hpp"
 #include "rules/catalogues.hpp"
+#include "rules/stream_settings.hpp"
 
 class Migrator {
 public:
@@ -26,31 +27,33 @@ public:
     Migrator& operator=(const Migrator&) = delete;
 
     // ---- Catalogues and run values, in declaration order ----
-    const std::map<std::string, std::string> sequenceByTable = catalogue::sequenceByTable();
-    const std::map<std::string, int> audioCountByModel = catalogue::audioCountByModel();
-    const std::map<std::string, int> ioBoxCountByModel = catalogue::ioBoxCountByModel();
-    const PropertyDefaults encoderPropertyDefaults = catalogue::encoderPropertyDefaults();
-    const PropertyDefaults commonPropertyDefaults = catalogue::commonPropertyDefaults();
-    const PropertyDefaults ioBoxPropertyDefaults = catalogue::ioBoxPropertyDefaults();
-    const PropertyDefaults vmdPropertyDefaultsA = catalogue::vmdPropertyDefaultsA();
-    const PropertyDefaults vmdPropertyDefaultsB = catalogue::vmdPropertyDefaultsB();
-    const PropertyDefaults vmdPropertyDefaultsC = catalogue::vmdPropertyDefaultsC();
-    const PropertyDefaults vmdPropertyDefaultsD = catalogue::vmdPropertyDefaultsD();
-    const PropertyDefaults audioPropertyDefaults = catalogue::audioPropertyDefaults();
-    const std::map<std::string, std::vector<int>> frameRatesByModelCodecStandard =
-        catalogue::frameRatesByModelCodecStandard();
-    const std::set<std::string> genericCameraModels = catalogue::genericCameraModels();
+    // The catalogues themselves; the members below name each of them.
+    const Catalogues catalogues;
+    const std::map<std::string, std::string>& sequenceByTable = catalogues.sequenceByTable;
+    const std::map<std::string, int>& audioCountByModel = catalogues.audioCountByModel;
+    const std::map<std::string, int>& ioBoxCountByModel = catalogues.ioBoxCountByModel;
+    const PropertyDefaults& encoderPropertyDefaults = catalogues.encoderPropertyDefaults;
+    const PropertyDefaults& commonPropertyDefaults = catalogues.commonPropertyDefaults;
+    const PropertyDefaults& ioBoxPropertyDefaults = catalogues.ioBoxPropertyDefaults;
+    const PropertyDefaults& vmdPropertyDefaultsA = catalogues.vmdPropertyDefaultsA;
+    const PropertyDefaults& vmdPropertyDefaultsB = catalogues.vmdPropertyDefaultsB;
+    const PropertyDefaults& vmdPropertyDefaultsC = catalogues.vmdPropertyDefaultsC;
+    const PropertyDefaults& vmdPropertyDefaultsD = catalogues.vmdPropertyDefaultsD;
+    const PropertyDefaults& audioPropertyDefaults = catalogues.audioPropertyDefaults;
+    const std::map<std::string, std::vector<int>>& frameRatesByModelCodecStandard =
+        catalogues.frameRatesByModelCodecStandard;
+    const std::set<std::string>& genericCameraModels = catalogues.genericCameraModels;
     // The system's TV standard as found in the source; absent when it had none.
     std::optional<std::string> systemTvStandard;
     // Source camera IDs the Device step has written.
     std::set<int> cameraDeviceIds;
-    const std::set<std::string> deviceLevelPropertyNames = catalogue::deviceLevelPropertyNames();
-    const std::set<std::string> cameraPropertyNames = catalogue::cameraPropertyNames();
-    const std::set<std::string> metaDataPropertyNames = catalogue::metaDataPropertyNames();
-    const std::set<std::string> secondaryStreamPropertyNamesA =
-        catalogue::secondaryStreamPropertyNamesA();
-    const std::set<std::string> secondaryStreamPropertyNamesB =
-        catalogue::secondaryStreamPropertyNamesB();
+    const std::set<std::string>& deviceLevelPropertyNames = catalogues.deviceLevelPropertyNames;
+    const std::set<std::string>& cameraPropertyNames = catalogues.cameraPropertyNames;
+    const std::set<std::string>& metaDataPropertyNames = catalogues.metaDataPropertyNames;
+    const std::set<std::string>& secondaryStreamPropertyNamesA =
+        catalogues.secondaryStreamPropertyNamesA;
+    const std::set<std::string>& secondaryStreamPropertyNamesB =
+        catalogues.secondaryStreamPropertyNamesB;
     std::unique_ptr<db::DbConnection> source = std::make_unique<db::DbConnection>();
     std::unique_ptr<db::DbConnection> target = std::make_unique<db::DbConnection>();
     // Per device: whether the secondary stream settings are the ones in use.
@@ -61,6 +64,10 @@ public:
     int renamedCameras = 0;
     int layoutsMigrated = 0;
     int layoutsLeftOut = 0;
+
+    // What the stream conversions read of the run: the catalogues, the
+    // system's TV standard and which stream is in use.
+    StreamContext streamContext() const;
 
     // ---- Generic copy (generic_copy.cpp) ----
     bool selectAll(db::ResultTable& table, const std::string& tableName,
@@ -79,7 +86,7 @@ public:
     bool finishCopyStep(const std::string& tableName, bool copied, db::DbConnection& maxFrom,
                         const std::string& sequenceName, bool finishLineWhenEmpty = true);
 
-    // ---- Rollback (rollback.cpp) ----
+    // ---- Rollback (src/recovery/rollback.cpp, over the target) ----
     // True when every statement of it succeeded. Ends with the target's
     // before-image put back, when it has one.
     bool rollbackTarget();

@@ -3,37 +3,18 @@
 // them through CASCADE) and setting their ID sequences back to 1. The
 // emptying takes whatever those tables held, so the before-image taken before
 // the run's first row is put back afterwards: the target ends as it was.
+// Which tables and sequences those are comes from the written tables.
+#include "migration/rollback.hpp"
+
 #include <algorithm>
-#include <iterator>
 
 #include "common/log.hpp"
 #include "db/statements.hpp"
 #include "migration/before_image.hpp"
-#include "migration/migrator.hpp"
+#include "rules/written_tables.hpp"
 
+namespace rollback {
 namespace {
-// In this order; every other migrated table refers to one of these.
-constexpr const char* kTruncatedTables[] = {
-    "Device",      "StorageLocation", "DeviceProperty",  "IoPin",      "IoPin2Camera",
-    "PortProperty", "CameraGroup",    "DynamicMask",     "MetaFilter", "SystemOutputPin",
-    "Limitation",  "StorageSetting",  "SystemAlertSetting",
-};
-// The pins' sequence, reset first of all, before those the catalogue finds.
-constexpr const char* kPinSequence = "IoPin_ID_seq";
-
-// The target tables the chain writes besides the truncated ones. On the
-// newer release's schema they all refer to a truncated table; the before-image
-// covers them by name as well, so it holds every row the chain may touch
-// whatever the target's foreign keys are.
-constexpr const char* kFurtherWrittenTables[] = {
-    "Audio2Camera",        "CameraGroup2Camera",      "Camera2StorageLocation",
-    "MotionDetectionInfo", "MotionDetectionPoint",    "Schedule",
-    "MotionDetectionSchedule", "CleanupJobSchedule",  "Schedule2IoPin",
-};
-
-std::vector<std::string> truncatedTables() {
-    return {std::begin(kTruncatedTables), std::end(kTruncatedTables)};
-}
 
 // The sequences the target's catalogue ties to a column of a table the
 // truncations empty (OWNED BY, or an identity column), by name. A table
@@ -44,43 +25,41 @@ constexpr const char* kOwnedSequencesSql =
     "'S' AND d.deptype IN ('a', 'i') AND d.refobjid IN (";
 }  // namespace
 
-std::vector<std::string> Migrator::beforeImageTables() {
-    std::vector<std::string> tables = truncatedTables();
-    tables.insert(tables.end(), std::begin(kFurtherWrittenTables), std::end(kFurtherWrittenTables));
-    return tables;
-}
-
-bool Migrator::saveTargetBeforeImage() { return before_image::save(*target, beforeImageTables()); }
-
-bool Migrator::rollbackTarget() {
+bool rollbackTarget(db::DbConnection& target,
+                    const std::map<std::string, std::string>& sequenceByTable) {
+    // The pins' sequence, reset first of all, before those the catalogue finds.
+    const std::string pinSequence = sequenceByTable.at("IoPin");
     // Every statement is attempted whatever the previous ones gave; failures
     // are logged where they happen.
     bool emptied = true;
-    const bool reached = target->runCleanup([this, &emptied] {
+    const bool reached = target.runCleanup([&] {
         emptied = true;
-        for (const char* table : kTruncatedTables) emptied &= db::truncateTable(*target, table);
+        for (const std::string& table : truncatedTables())
+            emptied &= db::truncateTable(target, table);
         db::ResultTable owned;
-        emptied &= target->exec(std::string(kOwnedSequencesSql) +
+        emptied &= target.exec(std::string(kOwnedSequencesSql) +
                                     before_image::reachedTablesSql(truncatedTables()) +
                                     ") ORDER BY 1",
                                 &owned);
-        emptied &= db::resetSequence(*target, kPinSequence);
+        emptied &= db::resetSequence(target, pinSequence);
         // The catalogue's own sequences follow below; the pins' is reset above.
         for (int row = 0; row < owned.rowCount(); ++row) {
             const std::string sequence = owned.text(row, 0);
-            const bool listed = sequence == kPinSequence ||
-                                std::any_of(sequenceByTable.begin(), sequenceByTable.end(),
-                                            [&](const auto& entry) { return entry.second == sequence; });
-            if (!listed) emptied &= db::resetSequence(*target, sequence);
+            const bool listed =
+                sequence == pinSequence ||
+                std::any_of(sequenceByTable.begin(), sequenceByTable.end(),
+                            [&](const auto& entry) { return entry.second == sequence; });
+            if (!listed)
+                emptied &= db::resetSequence(target, sequence);
         }
         for (const auto& [table, sequence] : sequenceByTable)
-            emptied &= db::resetSequence(*target, sequence);
-        emptied &= before_image::restore(*target);
+            emptied &= db::resetSequence(target, sequence);
+        emptied &= before_image::restore(target);
     });
     // Rows of the failed run may still be in the target; the record of the
     // unfinished run has the next run empty it before it writes.
     if (!reached) {
-        const std::string& name = target->databaseName();
+        const std::string& name = target.databaseName();
         writeLog("The target database " + name +
                      " could not be emptied: the connection to it is lost. It stays recorded "
                      "as unfinished: running the same command again empties it first.",
@@ -88,3 +67,5 @@ bool Migrator::rollbackTarget() {
     }
     return reached && emptied;
 }
+
+}  // namespace rollback

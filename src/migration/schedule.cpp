@@ -10,10 +10,10 @@
 #include "common/format.hpp"
 #include "common/log.hpp"
 #include "db/statements.hpp"
-#include "rules/device_types.hpp"
 #include "migration/migrator.hpp"
-#include "rules/stream_settings.hpp"
 #include "platform/local_time.hpp"
+#include "rules/device_types.hpp"
+#include "rules/stream_settings.hpp"
 
 namespace {
 
@@ -137,21 +137,21 @@ void buildScheduleRow(Migrator& migrator, db::ResultTable::Row& joined, const Se
     out.push_back(at(joined, schedule(28)));
     out.push_back(at(joined, schedule(29)));
 
-    if (cell(joined, kType) == "60" &&
-        !migrator.genericCameraModels.contains(cell(joined, kTypeName)))
+    if (isLibraryDevice(migrator.genericCameraModels, textToInt(cell(joined, kType)),
+                        cell(joined, kTypeName)))
         joined[kType] = "61";
     const std::string type = cell(joined, kType);
     const std::string typeName = cell(joined, kTypeName);
     const std::string codec = cell(joined, kCodec);
     const char* tvStandard = at(joined, kTvStandard);
 
-    out.push_back(texts.keep(resolutionForIndex(
-        modelForType(type), migrator, tvStandard, textToInt(cell(joined, set.width)),
-        textToInt(cell(joined, set.resolutionIndex)), typeName,
-        cell(joined, kDefaultResolution))));
+    out.push_back(texts.keep(resolutionForIndex(modelForType(type), migrator.streamContext(),
+                                                tvStandard, textToInt(cell(joined, set.width)),
+                                                textToInt(cell(joined, set.resolutionIndex)),
+                                                typeName, cell(joined, kDefaultResolution))));
 
     const std::string rateModel = type == "60" || type == "61" ? typeName : modelForType(type);
-    const int rate = frameRateForInterval(rateModel, tvStandard, migrator, codec,
+    const int rate = frameRateForInterval(rateModel, tvStandard, migrator.streamContext(), codec,
                                           textToInt(cell(joined, set.interval)));
     out.push_back(texts.keep(formatText(type == "60" ? "%d" : "%d fps", rate)));
 

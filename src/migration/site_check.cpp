@@ -15,24 +15,28 @@
 #include "db/result_table.hpp"
 #include "db/statements.hpp"
 #include "migration/unfinished_run.hpp"
+#include "rules/device_types.hpp"
+#include "rules/source_sql.hpp"
 #include "rules/utf8_walk.hpp"
+#include "rules/written_tables.hpp"
 
 namespace site_check {
 namespace {
 
 // The devices whose property rows a statement reads, as SELECTs of their IDs.
-constexpr const char* kLocalDevices =
-    "SELECT \"DeviceID\" FROM \"DeviceProperty\" WHERE \"Name\" = 'Remote ID' AND \"Value\" = '0'";
-constexpr const char* kLiveUnitMembers =
-    "SELECT \"ID\" FROM \"Device\" WHERE NOT \"Deleted\" AND \"Category\" IN (9, 10, 14)";
-constexpr const char* kLiveGenericAndLibraryMembers =
-    "SELECT \"ID\" FROM \"Device\" WHERE NOT \"Deleted\" AND \"Category\" IN (9, 10, 14) AND "
-    "\"Type\" IN (60, 61)";
-constexpr const char* kFourChannelIoBoxes =
-    "SELECT \"ID\" FROM \"Device\" WHERE \"Category\" = 10 AND \"Type\" = 48";
-constexpr const char* kLocalFourChannelDevices =
-    "SELECT \"ID\" FROM \"Device\" WHERE \"Type\" = 48 AND \"ID\" IN (SELECT \"DeviceID\" FROM "
-    "\"DeviceProperty\" WHERE \"Name\" = 'Remote ID' AND \"Value\" = '0')";
+const std::string kLocalDevices = source_sql::localDeviceIds();
+const std::string kLiveUnitMembers =
+    "SELECT \"ID\" FROM \"Device\" WHERE NOT \"Deleted\" AND \"Category\" IN (" +
+    source_sql::list(source_sql::kUnitMemberCategories, false) + ")";
+const std::string kLiveGenericAndLibraryMembers =
+    kLiveUnitMembers + " AND \"Type\" IN (" +
+    source_sql::list({kGenericCameraType, kLibraryDeviceType}, false) + ")";
+const std::string kFourChannelIoBoxes =
+    "SELECT \"ID\" FROM \"Device\" WHERE \"Category\" = 10 AND \"Type\" = " +
+    std::to_string(kEncoderUnitType);
+const std::string kLocalFourChannelDevices =
+    "SELECT \"ID\" FROM \"Device\" WHERE \"Type\" = " + std::to_string(kEncoderUnitType) +
+    " AND \"ID\" IN (" + kLocalDevices + ")";
 constexpr const char* kScheduledCameras =
     "SELECT \"CameraID\" FROM \"Schedule\" WHERE \"ID\" NOT IN (SELECT \"ScheduleID\" FROM "
     "\"CleanupJobSchedule\")";
@@ -42,15 +46,15 @@ constexpr const char* kScheduledCameras =
 struct PropertyRead {
     const char* table;
     const char* name;
-    const char* devices;
+    const std::string& devices;
 };
 
 // clang-format off
-constexpr PropertyRead kPropertyReads[] = {
+const PropertyRead kPropertyReads[] = {
     // Device step: a unit's address through subqueries, its members by joins;
     // two rows fail the subquery or write a member twice.
-    {"PortProperty", "Server Name", kLiveUnitMembers},
-    {"PortProperty", "Server Port", kLiveUnitMembers},
+    {"PortProperty", source_sql::kServerName, kLiveUnitMembers},
+    {"PortProperty", source_sql::kServerPort, kLiveUnitMembers},
     // Device step: the model of generic and library devices (first row taken).
     {"DeviceProperty", "Type Name", kLiveGenericAndLibraryMembers},
     // Device step: the channels in use at a four-channel unit.
@@ -67,8 +71,8 @@ constexpr PropertyRead kPropertyReads[] = {
     // DeviceProperty step: the protocol of a four-channel camera, and the
     // detection areas of a four-channel IO box (its channel by subquery, the
     // watching camera's resolution by join), both at the unit's address.
-    {"PortProperty", "Server Name", kLocalFourChannelDevices},
-    {"PortProperty", "Server Port", kLocalFourChannelDevices},
+    {"PortProperty", source_sql::kServerName, kLocalFourChannelDevices},
+    {"PortProperty", source_sql::kServerPort, kLocalFourChannelDevices},
     {"DeviceProperty", "Protocol", kLocalFourChannelDevices},
     {"DeviceProperty", "Video Source", kLocalFourChannelDevices},
     {"DeviceProperty", "Channel", kLocalFourChannelDevices},
@@ -85,22 +89,23 @@ constexpr const char* kPropertyTables[] = {"PortProperty", "DeviceProperty"};
 
 // A live BarioNet IO box is written on its own and again as a member of the
 // unit of a camera at its address.
-constexpr const char* kBarioNetAtCameraSql =
+const std::string kBarioNetAtCameraSql =
     "SELECT \"Box\".\"ID\", string_agg(DISTINCT \"Camera\".\"ID\"::text, ', '), "
-    "\"BoxName\".\"Value\", \"BoxPort\".\"Value\" FROM \"Device\" AS \"Box\" "
-    "JOIN \"PortProperty\" AS \"BoxName\" ON \"BoxName\".\"DeviceID\" = \"Box\".\"ID\" AND "
-    "\"BoxName\".\"Name\" = 'Server Name' "
-    "JOIN \"PortProperty\" AS \"BoxPort\" ON \"BoxPort\".\"DeviceID\" = \"Box\".\"ID\" AND "
-    "\"BoxPort\".\"Name\" = 'Server Port' "
-    "JOIN \"PortProperty\" AS \"CameraName\" ON \"CameraName\".\"Name\" = 'Server Name' AND "
-    "\"CameraName\".\"Value\" = \"BoxName\".\"Value\" "
-    "JOIN \"PortProperty\" AS \"CameraPort\" ON \"CameraPort\".\"DeviceID\" = "
-    "\"CameraName\".\"DeviceID\" AND \"CameraPort\".\"Name\" = 'Server Port' AND "
-    "\"CameraPort\".\"Value\" = \"BoxPort\".\"Value\" "
+    "\"BoxName\".\"Value\", \"BoxPort\".\"Value\" FROM \"Device\" AS \"Box\" " +
+    source_sql::joinAddressRow("BoxName", "\"Box\".\"ID\"", source_sql::kServerName) + " " +
+    source_sql::joinAddressRow("BoxPort", "\"Box\".\"ID\"", source_sql::kServerPort) +
+    " JOIN \"PortProperty\" AS \"CameraName\" ON " +
+    source_sql::propertyNamed("CameraName", source_sql::kServerName) +
+    " AND \"CameraName\".\"Value\" = \"BoxName\".\"Value\" " +
+    source_sql::joinAddressRow("CameraPort", "\"CameraName\".\"DeviceID\"",
+                               source_sql::kServerPort) +
+    " AND \"CameraPort\".\"Value\" = \"BoxPort\".\"Value\" "
     "JOIN \"Device\" AS \"Camera\" ON \"Camera\".\"ID\" = \"CameraName\".\"DeviceID\" "
     "WHERE \"Box\".\"Category\" = 10 AND \"Box\".\"Type\" = 30 AND NOT \"Box\".\"Deleted\" AND "
     "\"Camera\".\"Category\" = 9 AND NOT \"Camera\".\"Deleted\" AND "
-    "\"Camera\".\"Type\" NOT IN (15, 16, 21, 31, 32, 41) "
+    "\"Camera\".\"Type\" NOT IN (" +
+    source_sql::list(kExcludedCameraTypes, false) +
+    ") "
     "GROUP BY \"Box\".\"ID\", \"BoxName\".\"Value\", \"BoxPort\".\"Value\" ORDER BY 1, 3, 4";
 
 constexpr const char* kServerEncodingSql = "SELECT current_setting('server_encoding')";
@@ -117,59 +122,10 @@ constexpr const char* kTextColumnsSql =
 constexpr const char* kNonAsciiPattern = "'[^\\x01-\\x7f]'";
 constexpr size_t kTextsShownInFull = 5;
 
-// Which target rows the chain would meet again: rows with an ID (or a
-// reference) that a copied row carries, or that the target hands out to the
-// rows it numbers itself. Anything else a fresh target of the newer release
-// holds is its own: its devices from 2000000000 up with their properties,
-// addresses and pins, its alert setting (replaced by the chain) and its
-// storage settings (added to).
-enum class Collision {
-    none,              // the chain adds to the table, whatever it holds
-    copiedIds,         // the IDs of the source table
-    copiedOrNumbered,  // those, and the IDs above them that the target hands out
-    numbered,          // the target numbers the rows from its sequence's start
-};
-
-// Every target table the chain writes, in the order the chain first writes
-// it, with the column that would collide and the source table of its IDs.
-struct WrittenTable {
-    const char* name;
-    const char* column;
-    const char* sourceIds;  // the source table whose "ID"s the column takes
-    Collision collision;
-};
 // The ID the storage location step writes, whatever the source holds.
 constexpr const char* kStorageLocationIds = "{1}";
-// clang-format off
-constexpr WrittenTable kWrittenTables[] = {
-    {"DeviceProperty",          "DeviceID",          "Device",                  Collision::copiedOrNumbered},
-    {"IoPin",                   "ID",                "IoPin",                   Collision::copiedIds},
-    {"IoPin2Camera",            "IoPinID",           "IoPin",                   Collision::copiedIds},
-    {"PortProperty",            "DeviceID",          "Device",                  Collision::copiedOrNumbered},
-    {"Device",                  "ID",                "Device",                  Collision::copiedOrNumbered},
-    {"Audio2Camera",            "AudioID",           "Device",                  Collision::copiedOrNumbered},
-    {"CameraGroup",             "ID",                "CameraGroup",             Collision::copiedIds},
-    {"CameraGroup2Camera",      "CameraGroupID",     "CameraGroup",             Collision::copiedIds},
-    {"StorageLocation",         "ID",                nullptr,                   Collision::copiedIds},
-    {"Camera2StorageLocation",  "CameraID",          "Device",                  Collision::copiedOrNumbered},
-    {"MotionDetectionInfo",     "ID",                "MotionDetectionInfo",     Collision::copiedIds},
-    {"MotionDetectionPoint",    "ID",                "MotionDetectionPoint",    Collision::copiedIds},
-    {"Schedule",                "ID",                "Schedule",                Collision::copiedOrNumbered},
-    {"MotionDetectionSchedule", "ID",                "MotionDetectionSchedule", Collision::copiedOrNumbered},
-    {"CleanupJobSchedule",      "ScheduleID",        "Schedule",                Collision::copiedOrNumbered},
-    {"Schedule2IoPin",          "ScheduleID",        "Schedule",                Collision::copiedOrNumbered},
-    {"DynamicMask",             "ID",                nullptr,                   Collision::numbered},
-    {"Limitation",              "DeviceID",          "Device",                  Collision::copiedOrNumbered},
-    {"MetaFilter",              "ID",                "MetaFilter",              Collision::copiedIds},
-    {"SystemOutputPin",         "ID",                "SystemOutputPin",         Collision::copiedIds},
-    {"StorageSetting",          nullptr,             nullptr,                   Collision::none},
-    {"SystemAlertSetting",      nullptr,             nullptr,                   Collision::none},
-};
-// clang-format on
 // IDs from here up belong to the newer release's own devices.
 constexpr const char* kPseudoDeviceIds = "2000000000";
-// The one source table the chain writes (the TV standard rows of its first step).
-constexpr const char* kWrittenSourceTables[] = {"DeviceProperty"};
 
 // Sessions other than the check's own that hold a lock on one of the tables
 // $1 names in the connection's database. Autovacuum and other server

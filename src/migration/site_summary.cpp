@@ -3,31 +3,30 @@
 #include "migration/site_summary.hpp"
 
 #include <algorithm>
-#include <map>
-#include <set>
 
 #include "common/format.hpp"
 #include "db/result_table.hpp"
-#include "rules/catalogues.hpp"
-#include "migration/device_names.hpp"
-#include "rules/device_types.hpp"
 #include "platform/codepage.hpp"
+#include "rules/catalogues.hpp"
+#include "rules/device_names.hpp"
+#include "rules/device_types.hpp"
+#include "rules/source_sql.hpp"
 
 namespace site_check {
 namespace {
 
 // The live devices at an address, and per address the camera that starts its
 // unit (the lowest ID among the cameras the Device step starts units with).
-constexpr const char* kUnitsWith =
+const std::string kUnitsWith =
     "WITH \"Member\" AS (SELECT \"Device\".\"ID\", \"Device\".\"Category\", \"Device\".\"Type\", "
-    "\"Host\".\"Value\" AS \"Host\", \"Port\".\"Value\" AS \"Port\" FROM \"Device\" "
-    "JOIN \"PortProperty\" AS \"Host\" ON \"Host\".\"DeviceID\" = \"Device\".\"ID\" AND "
-    "\"Host\".\"Name\" = 'Server Name' "
-    "JOIN \"PortProperty\" AS \"Port\" ON \"Port\".\"DeviceID\" = \"Device\".\"ID\" AND "
-    "\"Port\".\"Name\" = 'Server Port' "
-    "WHERE NOT \"Device\".\"Deleted\" AND \"Device\".\"Category\" IN (9, 10, 14)), "
+    "\"Host\".\"Value\" AS \"Host\", \"Port\".\"Value\" AS \"Port\" FROM \"Device\" " +
+    source_sql::joinAddressRow("Host", "\"Device\".\"ID\"", source_sql::kServerName) + " " +
+    source_sql::joinAddressRow("Port", "\"Device\".\"ID\"", source_sql::kServerPort) + " "
+    "WHERE NOT \"Device\".\"Deleted\" AND \"Device\".\"Category\" IN (" +
+    source_sql::list(source_sql::kUnitMemberCategories, false) + ")), "
     "\"Unit\" AS (SELECT DISTINCT ON (\"Host\", \"Port\") \"ID\", \"Type\", \"Host\", \"Port\" "
-    "FROM \"Member\" WHERE \"Category\" = 9 AND \"Type\" NOT IN (15, 16, 21, 31, 32, 41) "
+    "FROM \"Member\" WHERE \"Category\" = 9 AND \"Type\" NOT IN (" +
+    source_sql::list(kExcludedCameraTypes, false) + ") "
     "ORDER BY \"Host\", \"Port\", \"ID\") ";
 
 enum UnitColumn {
@@ -40,26 +39,25 @@ enum UnitColumn {
 };
 
 const std::string kUnitsSql =
-    std::string(kUnitsWith) +
+    kUnitsWith +
     "SELECT \"Unit\".\"ID\", \"Unit\".\"Type\", coalesce((SELECT min(\"Value\") FROM "
     "\"DeviceProperty\" WHERE \"DeviceID\" = \"Unit\".\"ID\" AND \"Name\" = 'Type Name'), ''), "
     "count(*) FILTER (WHERE \"Member\".\"Category\" = 9), "
     "count(*) FILTER (WHERE \"Member\".\"Category\" = 14), "
-    "count(*) FILTER (WHERE \"Member\".\"Category\" = 10), \"Unit\".\"ID\" IN (SELECT "
-    "\"DeviceID\" FROM \"DeviceProperty\" WHERE \"Name\" = 'Remote ID' AND \"Value\" = '0') "
+    "count(*) FILTER (WHERE \"Member\".\"Category\" = 10), \"Unit\".\"ID\" IN (" +
+    source_sql::localDeviceIds() + ") "
     "FROM \"Unit\" JOIN \"Member\" ON "
     "\"Member\".\"Host\" = \"Unit\".\"Host\" AND \"Member\".\"Port\" = \"Unit\".\"Port\" "
     "GROUP BY \"Unit\".\"ID\", \"Unit\".\"Type\" ORDER BY 1";
 
 // Only local devices bring their "Name" rows along.
 const std::string kCameraNamesSql =
-    std::string(kUnitsWith) +
+    kUnitsWith +
     "SELECT \"DeviceProperty\".\"Value\" FROM \"DeviceProperty\" JOIN \"Member\" ON "
     "\"Member\".\"ID\" = \"DeviceProperty\".\"DeviceID\" WHERE \"DeviceProperty\".\"Name\" = "
     "'Name' AND \"Member\".\"Category\" = 9 AND (\"Member\".\"Host\", \"Member\".\"Port\") IN "
-    "(SELECT \"Host\", \"Port\" FROM \"Unit\") AND \"Member\".\"ID\" IN (SELECT \"DeviceID\" FROM "
-    "\"DeviceProperty\" WHERE \"Name\" = 'Remote ID' AND \"Value\" = '0') ORDER BY "
-    "\"Member\".\"ID\"";
+    "(SELECT \"Host\", \"Port\" FROM \"Unit\") AND \"Member\".\"ID\" IN (" +
+    source_sql::localDeviceIds() + ") ORDER BY \"Member\".\"ID\"";
 
 constexpr const char* kBarioNetBoxesSql =
     "SELECT count(*) FROM \"Device\" WHERE NOT \"Deleted\" AND \"Category\" = 10 AND \"Type\" = 30";
@@ -68,20 +66,9 @@ constexpr const char* kLayoutsSql =
     "SELECT count(*) FROM (SELECT \"Deleted\" FROM \"Layout\" ORDER BY \"Name\" LIMIT 100) AS "
     "\"First\" WHERE NOT \"Deleted\"";
 
-constexpr int kGenericCameraType = 60;
-constexpr int kLibraryDeviceType = 61;
-constexpr int kEncoderUnitType = 48;
-
-// The catalogues the Device step decides a unit's children by.
-struct UnitCatalogues {
-    const std::set<std::string> genericModels = catalogue::genericCameraModels();
-    const std::map<std::string, int> audioCountByModel = catalogue::audioCountByModel();
-    const std::map<std::string, int> ioBoxCountByModel = catalogue::ioBoxCountByModel();
-};
-
 // The children one unit gets, by the rules the Device step applies: none when
 // the camera starting it is another server's, which ends up deleted.
-void addUnit(const db::ResultTable& units, int row, const UnitCatalogues& catalogues,
+void addUnit(const db::ResultTable& units, int row, const Catalogues& catalogues,
              MigrationSummary& summary) {
     summary.cameras += textToInt(units.text(row, kUnitCameras));
     if (units.text(row, kUnitLocal) != "t") return;
@@ -90,7 +77,7 @@ void addUnit(const db::ResultTable& units, int row, const UnitCatalogues& catalo
     if (type == kGenericCameraType || type == kLibraryDeviceType) {
         typeName = units.text(row, kUnitTypeName);
         cutToBaseName(typeName);
-        if (type == kGenericCameraType && !catalogues.genericModels.contains(typeName))
+        if (isLibraryDevice(catalogues.genericCameraModels, type, typeName))
             type = kLibraryDeviceType;
     }
     if (type == kEncoderUnitType) ++summary.encoders;
@@ -119,7 +106,7 @@ std::optional<MigrationSummary> summarizeMigration(db::DbConnection& source) {
         !readCount(source, kLayoutsSql, summary.layouts))
         return std::nullopt;
 
-    const UnitCatalogues catalogues;
+    const Catalogues catalogues;
     for (int row = 0; row < units.rowCount(); ++row) addUnit(units, row, catalogues, summary);
 
     const platform::AnsiCodePage codePage;

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "rules/stream_settings.hpp"
+#include "rules/written_tables.hpp"
 
 std::string frameRateCatalogueKey(const std::string& model, const std::string& codec,
                                   const std::string& tvStandard) {
@@ -114,17 +115,10 @@ const std::vector<FrameRateGroup>& frameRateGroups() {
 namespace catalogue {
 
 std::map<std::string, std::string> sequenceByTable() {
-    return {
-        {"CameraGroup", "CameraGroup_KeyID_seq"},
-        {"Device", "Device_ID_seq"},
-        {"DynamicMask", "DynamicMask_ID_seq"},
-        {"IoPin", "IoPin_ID_seq"},
-        {"MetaFilter", "MetaFilter_ID_seq"},
-        {"MotionDetectionPoint", "MotionDetectionPoint_ID_seq"},
-        {"Schedule", "Schedule_ID_seq"},
-        {"StorageLocation", "StorageLocation_ID_seq"},
-        {"SystemOutputPin", "SystemOutputPin_ID_seq"},
-    };
+    std::map<std::string, std::string> sequences;
+    for (const WrittenTable& table : kWrittenTables)
+        if (table.sequence) sequences[table.name] = table.sequence;
+    return sequences;
 }
 
 std::map<std::string, int> audioCountByModel() {

@@ -1,13 +1,12 @@
 // Device type codes of the older release: the model name each code stands for,
-// and how many audio and IO box child devices a unit of that type must have in
-// the newer release, which models them as devices of their own.
+// which generic camera is a library device, and how many audio and IO box
+// child devices a unit of that type must have in the newer release, which
+// models them as devices of their own.
 #include "rules/device_types.hpp"
 
 #include <algorithm>
 #include <map>
 #include <vector>
-
-#include "migration/migrator.hpp"
 
 std::string modelNameByDeviceType(int typeCode) {
     // clang-format off
@@ -77,7 +76,7 @@ int requiredAudioDevices(const std::map<std::string, int>& audioCountByModel,
                          const std::string& modelName, int typeCode) {
     static const std::vector<int> oneAudio = {40, 42, 45, 47, 48, 49, 50, 51,
                                               52, 53, 54, 56, 58, 59, 60};
-    if (typeCode == 61)
+    if (typeCode == kLibraryDeviceType)
         return libraryDeviceCount(audioCountByModel, modelName);
     return listed(oneAudio, typeCode) ? 1 : 0;
 }
@@ -87,17 +86,18 @@ int requiredIoBoxDevices(const std::map<std::string, int>& ioBoxCountByModel,
     static const std::vector<int> oneIoBox = {17, 20, 24, 40, 42, 45, 47, 49, 50,
                                               51, 52, 53, 54, 55, 56, 58, 59, 60};
     // The four-channel encoder carries one IO box per channel.
-    if (typeCode == 48)
+    if (typeCode == kEncoderUnitType)
         return 4;
-    if (typeCode == 61)
+    if (typeCode == kLibraryDeviceType)
         return libraryDeviceCount(ioBoxCountByModel, modelName);
     return listed(oneIoBox, typeCode) ? 1 : 0;
 }
 
-int Migrator::requiredAudioDevices(const std::string& modelName, int typeCode) const {
-    return ::requiredAudioDevices(audioCountByModel, modelName, typeCode);
+bool isGenericModel(const std::set<std::string>& genericCameraModels, const std::string& model) {
+    return genericCameraModels.count(model) > 0;
 }
 
-int Migrator::requiredIoBoxDevices(const std::string& modelName, int typeCode) const {
-    return ::requiredIoBoxDevices(ioBoxCountByModel, modelName, typeCode);
+bool isLibraryDevice(const std::set<std::string>& genericCameraModels, int typeCode,
+                     const std::string& model) {
+    return typeCode == kGenericCameraType && !isGenericModel(genericCameraModels, model);
 }

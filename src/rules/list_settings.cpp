@@ -1,14 +1,10 @@
-// Putting converted stream settings onto one device's property rows, and the
-// rescaling of an IO box's detection areas. Relies on the source's "TV Standard"
-// values having been normalised and on the stream conversions of this folder.
-#include <climits>
-#include <cmath>
-#include <optional>
+// Putting converted stream settings onto one device's property rows. Relies on
+// the device's "TV Standard" value having been normalised and on the stream
+// conversions of this folder.
 #include <string>
 #include <string_view>
 
 #include "common/format.hpp"
-#include "migration/migrator.hpp"
 #include "rules/stream_settings.hpp"
 
 namespace {
@@ -75,12 +71,12 @@ bool isStandardVariant(const std::string& typeName) {
     return typeName == "HVX-KH29U" || typeName == "HVX-KH29R";
 }
 
-StreamFacts collectStreamFacts(const Migrator& migrator, const db::ResultTable& table,
+StreamFacts collectStreamFacts(const StreamContext& context, const db::ResultTable& table,
                                bool frameRateList) {
     const std::string intervalName =
-        migrator.useSecondaryStream ? "Default Interval Secondary" : "Default Interval";
+        context.useSecondaryStream ? "Default Interval Secondary" : "Default Interval";
     const std::string qualityName =
-        migrator.useSecondaryStream ? "Default Image Quality Secondary" : "Default Image Quality";
+        context.useSecondaryStream ? "Default Image Quality Secondary" : "Default Image Quality";
     StreamFacts facts;
     bool haveModel = false, haveStandard = false, haveInterval = false, haveQuality = false;
     for (int row = 0; row < table.rowCount(); ++row) {
@@ -120,10 +116,10 @@ StreamFacts collectStreamFacts(const Migrator& migrator, const db::ResultTable& 
     return facts;
 }
 
-std::string frameRateText(const StreamFacts& facts, const Migrator& migrator,
+std::string frameRateText(const StreamFacts& facts, const StreamContext& context,
                           const std::string& codec) {
     const int rate =
-        frameRateForInterval(facts.model, facts.tvStandard, migrator, codec, facts.interval);
+        frameRateForInterval(facts.model, facts.tvStandard, context, codec, facts.interval);
     if (facts.genericNonVariantCamera)
         return formatText("%d", rate);
     if (facts.libraryDevice)
@@ -132,13 +128,13 @@ std::string frameRateText(const StreamFacts& facts, const Migrator& migrator,
 }
 
 std::string computedListText(ComputedList kind, const StreamFacts& facts,
-                             const Migrator& migrator) {
+                             const StreamContext& context) {
     bool isBitRate = false;
     switch (kind) {
         case ComputedList::JpegFrameRate:
-            return frameRateText(facts, migrator, "JPEG");
+            return frameRateText(facts, context, "JPEG");
         case ComputedList::Mpeg4FrameRate:
-            return frameRateText(facts, migrator, "MPEG4");
+            return frameRateText(facts, context, "MPEG4");
         case ComputedList::JpegQuality:
             return formatText("Level %d",
                               convertImageQuality(facts.model, "JPEG", facts.quality, isBitRate));
@@ -167,88 +163,10 @@ void storeSetting(db::ResultTable& table, const std::string& settingName, const 
     table.appendRow({table.getValue(0, 0), store.keep(settingName), value});
 }
 
-// Detection areas are drawn on the watching camera's image; the newer release
-// draws them on a 720x480 image.
-struct AreaScale {
-    const char* resolution;
-    double x;
-    double y;
-};
-
-constexpr AreaScale kAreaScales[] = {
-    {"320x240", 2.25, 2.0},
-    {"640x480", 1.125, 1.0},
-};
-
-constexpr const char* kWatchingCameraResolutionSql =
-    "SELECT \"A\".\"Value\" FROM \"DeviceProperty\" AS \"A\", \"DeviceProperty\" AS \"B\", "
-    "\"PortProperty\" AS \"C\", \"PortProperty\" AS \"D\"\t\t"
-    "WHERE \"A\".\"Name\" = 'Default Resolution' AND \"A\".\"DeviceID\" = \"B\".\"DeviceID\"\t\t"
-    "AND \"B\".\"Name\" = 'Video Source' AND \"B\".\"Value\" = 'Input ' || (SELECT \"Value\" "
-    "FROM \"DeviceProperty\" WHERE \"Name\" = 'Channel' AND \"DeviceID\" = $1)\t\t"
-    "AND \"C\".\"DeviceID\" = \"A\".\"DeviceID\" AND \"D\".\"DeviceID\" = \"A\".\"DeviceID\"\t\t"
-    "AND \"C\".\"Name\" = 'Server Name' AND \"D\".\"Name\" = 'Server Port'\t\t"
-    "AND \"C\".\"Value\" = (SELECT \"Value\" FROM \"PortProperty\" WHERE \"DeviceID\" = $1 AND "
-    "\"Name\" = 'Server Name')\t\t"
-    "AND \"D\".\"Value\" = (SELECT \"Value\" FROM \"PortProperty\" WHERE \"DeviceID\" = $1 AND "
-    "\"Name\" = 'Server Port');";
-
-// Truncated toward zero and kept inside the int range, so that absurd stored
-// coordinates cannot overflow the conversion.
-int scaleCoordinate(int value, double factor) {
-    const double scaled = std::trunc(value * factor);
-    if (scaled >= static_cast<double>(INT_MAX))
-        return INT_MAX;
-    if (scaled <= static_cast<double>(INT_MIN))
-        return INT_MIN;
-    return static_cast<int>(scaled);
-}
-
 }  // namespace
 
-std::optional<std::string> scaleDetectionArea(const std::string& deviceId, Migrator& migrator,
-                                              const std::string& area) {
-    db::ResultTable resolution;
-    const char* params[] = {deviceId.c_str()};
-    // A failed read is passed on: storing the empty text instead would
-    // report a box without its areas as migrated.
-    if (!migrator.source->execParams(kWatchingCameraResolutionSql, 1, params, &resolution))
-        return std::nullopt;
-    // No camera watches on that channel: the area has no image to be drawn on.
-    if (resolution.rowCount() == 0)
-        return "";
-
-    double xFactor = 1.0, yFactor = 1.0;
-    const std::string cameraResolution = resolution.text(0, 0);
-    for (const auto& scale : kAreaScales) {
-        if (contains(cameraResolution, scale.resolution)) {
-            xFactor = scale.x;
-            yFactor = scale.y;
-            break;
-        }
-    }
-
-    // x1,y1,x2,y2: an area without three commas has no coordinates to scale,
-    // and inventing some would corrupt it, so it is kept as it stands.
-    int coordinates[4];
-    std::string::size_type start = 0;
-    for (int i = 0; i < 3; ++i) {
-        const auto comma = area.find(',', start);
-        if (comma == std::string::npos)
-            return area;
-        coordinates[i] = textToInt(area.substr(start, comma - start));
-        start = comma + 1;
-    }
-    coordinates[3] = textToInt(area.substr(start));
-
-    return formatText("%d,%d,%d,%d", scaleCoordinate(coordinates[0], xFactor),
-                      scaleCoordinate(coordinates[1], yFactor),
-                      scaleCoordinate(coordinates[2], xFactor),
-                      scaleCoordinate(coordinates[3], yFactor));
-}
-
-void setListProperty(Migrator& migrator, const std::string& settingName, db::ResultTable& table,
-                     db::TextStore& store) {
+void setListProperty(const StreamContext& context, const std::string& settingName,
+                     db::ResultTable& table, db::TextStore& store) {
     const char* value = nullptr;
     if (contains(settingName, "Video Codec")) {
         // Every codec setting takes the device's current codec; without one
@@ -261,13 +179,13 @@ void setListProperty(Migrator& migrator, const std::string& settingName, db::Res
                contains(settingName, "Mpeg4 Resolution List")) {
         // Without a resolution the setting is stored as NULL.
         const int resolutionRow =
-            findLastRow(table, migrator.useSecondaryStream ? "Default Resolution Secondary"
+            findLastRow(table, context.useSecondaryStream ? "Default Resolution Secondary"
                                                            : "Default Resolution");
         value = table.getValue(resolutionRow, 2);
     } else {
         const ComputedList kind = computedListOf(settingName);
-        const StreamFacts facts = collectStreamFacts(migrator, table, isFrameRateList(kind));
-        value = store.keep(computedListText(kind, facts, migrator));
+        const StreamFacts facts = collectStreamFacts(context, table, isFrameRateList(kind));
+        value = store.keep(computedListText(kind, facts, context));
     }
     storeSetting(table, settingName, value, store);
 }

@@ -8,12 +8,12 @@
 #include <set>
 #include <vector>
 
-#include "migration/migrator.hpp"
+#include "rules/catalogues.hpp"
 
 namespace {
 
-using NameSet = const std::set<std::string> Migrator::*;
-using DefaultList = const PropertyDefaults Migrator::*;
+using NameSet = const std::set<std::string> Catalogues::*;
+using DefaultList = const PropertyDefaults Catalogues::*;
 
 bool hasName(const PropertyDefaults& defaults, const std::string& name) {
     return std::any_of(defaults.begin(), defaults.end(),
@@ -37,25 +37,25 @@ const std::vector<CameraExtras>& cameraExtras() {
         {50,
          54,
          std::nullopt,
-         {&Migrator::secondaryStreamPropertyNamesB, &Migrator::metaDataPropertyNames}},
+         {&Catalogues::secondaryStreamPropertyNamesB, &Catalogues::metaDataPropertyNames}},
         {58,
          59,
          std::nullopt,
-         {&Migrator::secondaryStreamPropertyNamesB, &Migrator::metaDataPropertyNames}},
+         {&Catalogues::secondaryStreamPropertyNamesB, &Catalogues::metaDataPropertyNames}},
         {60,
          60,
          true,
-         {&Migrator::secondaryStreamPropertyNamesB, &Migrator::metaDataPropertyNames}},
-        {60, 60, false, {&Migrator::secondaryStreamPropertyNamesA}},
-        {61, 61, std::nullopt, {&Migrator::metaDataPropertyNames}},
+         {&Catalogues::secondaryStreamPropertyNamesB, &Catalogues::metaDataPropertyNames}},
+        {60, 60, false, {&Catalogues::secondaryStreamPropertyNamesA}},
+        {61, 61, std::nullopt, {&Catalogues::metaDataPropertyNames}},
     };
     return rows;
 }
 
-bool keepCameraProperty(const Migrator& migrator, int typeCode, const std::string& name,
+bool keepCameraProperty(const Catalogues& catalogues, int typeCode, const std::string& name,
                         bool standardVariantModel) {
-    std::vector<NameSet> allowed = {&Migrator::deviceLevelPropertyNames,
-                                    &Migrator::cameraPropertyNames};
+    std::vector<NameSet> allowed = {&Catalogues::deviceLevelPropertyNames,
+                                    &Catalogues::cameraPropertyNames};
     for (const CameraExtras& row : cameraExtras()) {
         if (typeCode < row.firstType || typeCode > row.lastType)
             continue;
@@ -64,7 +64,7 @@ bool keepCameraProperty(const Migrator& migrator, int typeCode, const std::strin
         allowed.insert(allowed.end(), row.sets.begin(), row.sets.end());
     }
     return std::any_of(allowed.begin(), allowed.end(),
-                       [&](NameSet set) { return (migrator.*set).count(name) > 0; });
+                       [&](NameSet set) { return (catalogues.*set).count(name) > 0; });
 }
 
 // ---- IO boxes -----------------------------------------------------------------
@@ -79,55 +79,55 @@ struct IoBoxFamily {
 
 const std::vector<IoBoxFamily>& ioBoxFamilies() {
     static const std::vector<IoBoxFamily> families = {
-        {{50, 51, 52, 53, 54, 58, 59, 60, 61}, &Migrator::vmdPropertyDefaultsA},
-        {{17, 20, 21, 24, 41}, &Migrator::vmdPropertyDefaultsB},
-        {{40, 42, 45, 47, 49, 55, 56}, &Migrator::vmdPropertyDefaultsC},
-        {{48}, &Migrator::vmdPropertyDefaultsD},
+        {{50, 51, 52, 53, 54, 58, 59, 60, 61}, &Catalogues::vmdPropertyDefaultsA},
+        {{17, 20, 21, 24, 41}, &Catalogues::vmdPropertyDefaultsB},
+        {{40, 42, 45, 47, 49, 55, 56}, &Catalogues::vmdPropertyDefaultsC},
+        {{48}, &Catalogues::vmdPropertyDefaultsD},
     };
     return families;
 }
 
 // Every IO box, whatever its type, keeps these.
 const std::vector<DefaultList>& ioBoxBaseDefaults() {
-    static const std::vector<DefaultList> lists = {&Migrator::commonPropertyDefaults,
-                                                   &Migrator::ioBoxPropertyDefaults};
+    static const std::vector<DefaultList> lists = {&Catalogues::commonPropertyDefaults,
+                                                   &Catalogues::ioBoxPropertyDefaults};
     return lists;
 }
 
-bool keepIoBoxProperty(const Migrator& migrator, int typeCode, const std::string& name) {
+bool keepIoBoxProperty(const Catalogues& catalogues, int typeCode, const std::string& name) {
     // A library device's IO box takes the widest family's names except these
     // two, which the newer release does not offer for it.
     if (typeCode == 61 && (name == "DetectionType" || name == "UnattendedDetectionTime"))
         return false;
     for (DefaultList list : ioBoxBaseDefaults())
-        if (hasName(migrator.*list, name))
+        if (hasName(catalogues.*list, name))
             return true;
     const std::vector<IoBoxFamily>& families = ioBoxFamilies();
     const auto entry = std::find_if(families.begin(), families.end(), [&](const IoBoxFamily& f) {
         return std::find(f.entryTypes.begin(), f.entryTypes.end(), typeCode) != f.entryTypes.end();
     });
     return std::any_of(entry, families.end(), [&](const IoBoxFamily& family) {
-        return hasName(migrator.*family.defaults, name);
+        return hasName(catalogues.*family.defaults, name);
     });
 }
 
 // ---- Audio devices --------------------------------------------------------------
 
-bool keepAudioProperty(const Migrator& migrator, const std::string& name) {
-    return hasName(migrator.commonPropertyDefaults, name) ||
-           hasName(migrator.audioPropertyDefaults, name);
+bool keepAudioProperty(const Catalogues& catalogues, const std::string& name) {
+    return hasName(catalogues.commonPropertyDefaults, name) ||
+           hasName(catalogues.audioPropertyDefaults, name);
 }
 
 }  // namespace
 
-bool keepDeviceProperty(const Migrator& migrator, const std::string& category, int typeCode,
+bool keepDeviceProperty(const Catalogues& catalogues, const std::string& category, int typeCode,
                         const std::string& name, bool standardVariantModel) {
     if (category == "Camera")
-        return keepCameraProperty(migrator, typeCode, name, standardVariantModel);
+        return keepCameraProperty(catalogues, typeCode, name, standardVariantModel);
     if (category == "IO Box")
-        return keepIoBoxProperty(migrator, typeCode, name);
+        return keepIoBoxProperty(catalogues, typeCode, name);
     if (category == "Audio")
-        return keepAudioProperty(migrator, name);
+        return keepAudioProperty(catalogues, name);
     // Any other kind (an empty category included) keeps nothing here.
     return false;
 }

@@ -4,7 +4,7 @@
 
 #include <string>
 
-class Migrator;
+#include "rules/catalogues.hpp"
 
-bool keepDeviceProperty(const Migrator& migrator, const std::string& category, int typeCode,
+bool keepDeviceProperty(const Catalogues& catalogues, const std::string& category, int typeCode,
                         const std::string& name, bool standardVariantModel);

@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <vector>
 
-#include "migration/migrator.hpp"
 #include "rules/stream_settings.hpp"
 
 namespace {
@@ -16,14 +15,14 @@ bool isOneOf(const std::string& text, const std::vector<std::string>& texts) {
     return std::find(texts.begin(), texts.end(), text) != texts.end();
 }
 
-bool isNtsc(const char* tvStandard, const Migrator& migrator) {
-    return effectiveTvStandard(tvStandard, migrator) == "NTSC";
+bool isNtsc(const char* tvStandard, const StreamContext& context) {
+    return effectiveTvStandard(tvStandard, context) == "NTSC";
 }
 
 const std::vector<int>* catalogueRates(const std::string& model, const char* tvStandard,
-                                       const Migrator& migrator, const std::string& codec) {
-    const auto& catalogue = migrator.frameRatesByModelCodecStandard;
-    const auto found = catalogue.find(frameRateKey(model, codec, tvStandard, migrator));
+                                       const StreamContext& context, const std::string& codec) {
+    const auto& catalogue = context.catalogues.frameRatesByModelCodecStandard;
+    const auto found = catalogue.find(frameRateKey(model, codec, tvStandard, context));
     return found == catalogue.end() ? nullptr : &found->second;
 }
 
@@ -192,17 +191,17 @@ std::string resolutionByWidth(const std::string& model, bool ntsc, int width,
 
 }  // namespace
 
-std::string effectiveTvStandard(const char* tvStandard, const Migrator& migrator) {
+std::string effectiveTvStandard(const char* tvStandard, const StreamContext& context) {
     if (tvStandard != nullptr && *tvStandard != '\0')
         return tvStandard;
     // An empty system standard is as good as none.
-    if (migrator.systemTvStandard && !migrator.systemTvStandard->empty())
-        return *migrator.systemTvStandard;
+    if (context.systemTvStandard && !context.systemTvStandard->empty())
+        return *context.systemTvStandard;
     return "PAL";
 }
 
 std::string frameRateKey(const std::string& model, const std::string& codec, const char* tvStandard,
-                         const Migrator& migrator) {
+                         const StreamContext& context) {
     // Models whose rates depend only on the codec, and models whose rates
     // depend only on the TV standard; every other model's on both.
     static const std::vector<std::string> byCodec = {
@@ -214,7 +213,7 @@ std::string frameRateKey(const std::string& model, const std::string& codec, con
     for (char& c : upperCodec) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     // Only "NTSC" selects the NTSC rates; every other standard text is PAL,
     // whatever its spelling, so it must find the PAL rates too.
-    const std::string standard = isNtsc(tvStandard, migrator) ? "NTSC" : "PAL";
+    const std::string standard = isNtsc(tvStandard, context) ? "NTSC" : "PAL";
     if (isOneOf(model, byCodec))
         return frameRateCatalogueKey(model, upperCodec, "");
     if (isOneOf(model, byStandard))
@@ -223,16 +222,16 @@ std::string frameRateKey(const std::string& model, const std::string& codec, con
 }
 
 int convertDefaultInterval(const std::string& model, const char* tvStandard,
-                           const Migrator& migrator, const std::string& codec, int interval) {
-    const std::vector<int>* rates = catalogueRates(model, tvStandard, migrator, codec);
+                           const StreamContext& context, const std::string& codec, int interval) {
+    const std::vector<int>* rates = catalogueRates(model, tvStandard, context, codec);
     if (rates == nullptr)
         return interval;
     return closestRateValue(*rates, interval, intervalOfRate);
 }
 
-int frameRateForInterval(const std::string& model, const char* tvStandard, const Migrator& migrator,
-                         const std::string& codec, int interval) {
-    const std::vector<int>* rates = catalogueRates(model, tvStandard, migrator, codec);
+int frameRateForInterval(const std::string& model, const char* tvStandard,
+                         const StreamContext& context, const std::string& codec, int interval) {
+    const std::vector<int>* rates = catalogueRates(model, tvStandard, context, codec);
     if (rates == nullptr)
         return interval < 1 ? 30 : 1000 / interval;
     const int target = static_cast<int>(1000.0 / (interval < 1 ? 1 : interval) + 0.5);
@@ -264,10 +263,10 @@ int convertImageQuality(const std::string& model, const std::string& codec, int 
     return bitRate;
 }
 
-std::string resolutionForIndex(const std::string& model, const Migrator& migrator,
+std::string resolutionForIndex(const std::string& model, const StreamContext& context,
                                const char* tvStandard, int width, int index,
                                const std::string& typeName, const std::string& defaultText) {
-    const bool ntsc = isNtsc(tvStandard, migrator);
+    const bool ntsc = isNtsc(tvStandard, context);
     if (model == "Generic Camera" || model == "Library Device")
         return resolutionByWidth(model, ntsc, width, typeName, defaultText);
     return resolutionByIndex(model, ntsc, index, defaultText);

@@ -7,8 +7,16 @@
 #include <string>
 
 #include "db/result_table.hpp"
+#include "rules/catalogues.hpp"
 
-class Migrator;
+// What the conversions read besides their arguments: the frame-rate
+// catalogue, the system's TV standard (as the source gave it) and whether the
+// device's secondary stream settings are the ones in use.
+struct StreamContext {
+    const Catalogues& catalogues;
+    std::optional<std::string> systemTvStandard = std::nullopt;
+    bool useSecondaryStream = false;
+};
 
 // A frame-rate catalogue key: the model, then "+" and the codec and "+" and the
 // TV standard, each only when not empty ("HVX-J2+JPEG", "HVX-KF23+PAL").
@@ -16,31 +24,26 @@ std::string frameRateCatalogueKey(const std::string& model, const std::string& c
                                   const std::string& tvStandard);
 
 // A null or empty TV standard falls back to the system's, then to "PAL".
-std::string effectiveTvStandard(const char* tvStandard, const Migrator& migrator);
+std::string effectiveTvStandard(const char* tvStandard, const StreamContext& context);
 std::string frameRateKey(const std::string& model, const std::string& codec,
-                         const char* tvStandard, const Migrator& migrator);
+                         const char* tvStandard, const StreamContext& context);
 // The interval (ms) of the catalogued frame rate closest to `interval`.
 int convertDefaultInterval(const std::string& model, const char* tvStandard,
-                           const Migrator& migrator, const std::string& codec, int interval);
+                           const StreamContext& context, const std::string& codec, int interval);
 // The catalogued frame rate (fps) closest to the rate of `interval`.
 int frameRateForInterval(const std::string& model, const char* tvStandard,
-                         const Migrator& migrator, const std::string& codec, int interval);
+                         const StreamContext& context, const std::string& codec, int interval);
 // A JPEG quality level (isBitRate false) or an MPEG4 bit rate in kbit/s (true).
 int convertImageQuality(const std::string& model, const std::string& codec, int quality,
                         bool& isBitRate);
 // The resolution name for an old index (camera families) or width (generic
 // and library devices); `defaultText` when nothing matches.
-std::string resolutionForIndex(const std::string& model, const Migrator& migrator,
+std::string resolutionForIndex(const std::string& model, const StreamContext& context,
                                const char* tvStandard, int width, int index,
                                const std::string& typeName, const std::string& defaultText);
 
-// A type-48 IO box's detection area rescaled to the 720x480 image of its
-// camera; "" when no camera watches on the box's channel, nothing when the
-// query for the camera's resolution failed (logged by the connection).
-std::optional<std::string> scaleDetectionArea(const std::string& deviceId, Migrator& migrator,
-                                              const std::string& area);
 // Puts the converted value of `settingName` onto the device's rows: the first
 // row of that name gets it, or a row is appended. Texts it creates are kept in
 // `store`, which must outlive the table's insert.
-void setListProperty(Migrator& migrator, const std::string& settingName, db::ResultTable& table,
-                     db::TextStore& store);
+void setListProperty(const StreamContext& context, const std::string& settingName,
+                     db::ResultTable& table, db::TextStore& store);

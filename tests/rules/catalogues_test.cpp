@@ -1,4 +1,4 @@
-// Unit tests of the Migrator's catalogues and the device-type tables: sizes,
+// Unit tests of the catalogues and the device-type tables: sizes,
 // first and last rows, and the keys that are easy to get wrong (suffix letters,
 // keys with and without codec or TV standard, models in only one count map).
 #include <gtest/gtest.h>
@@ -7,18 +7,18 @@
 #include <functional>
 #include <optional>
 
+#include "rules/catalogues.hpp"
 #include "rules/device_types.hpp"
-#include "migration/migrator.hpp"
 
 namespace {
 
-const Migrator& migrator() {
-    static const Migrator instance;
+const Catalogues& catalogues() {
+    static const Catalogues instance;
     return instance;
 }
 
 TEST(Catalogues, FrameRateKeysAreEveryGroupCombination) {
-    const auto& rates = migrator().frameRatesByModelCodecStandard;
+    const auto& rates = catalogues().frameRatesByModelCodecStandard;
     EXPECT_EQ(rates.size(), 96u);
     struct Case {
         const char* key;
@@ -55,7 +55,7 @@ TEST(Catalogues, FrameRateKeysAreEveryGroupCombination) {
 }
 
 TEST(Catalogues, FrameRateListsPerStandard) {
-    const auto& rates = migrator().frameRatesByModelCodecStandard;
+    const auto& rates = catalogues().frameRatesByModelCodecStandard;
     struct Case {
         const char* key;
         std::vector<int> list;
@@ -84,7 +84,7 @@ TEST(Catalogues, FrameRateListsPerStandard) {
 }
 
 TEST(Catalogues, ChildCountsByModel) {
-    const Migrator& m = migrator();
+    const Catalogues& m = catalogues();
     EXPECT_EQ(m.audioCountByModel.size(), 20u);
     EXPECT_EQ(m.ioBoxCountByModel.size(), 20u);
     struct Case {
@@ -125,7 +125,7 @@ TEST(Catalogues, ChildCountsByModel) {
 }
 
 TEST(Catalogues, PropertyDefaultListsInRowOrder) {
-    const Migrator& m = migrator();
+    const Catalogues& m = catalogues();
     using Row = std::pair<std::string, std::string>;
     struct Case {
         const char* list;
@@ -168,7 +168,7 @@ TEST(Catalogues, PropertyDefaultListsInRowOrder) {
 }
 
 TEST(Catalogues, NameSetsAndSequences) {
-    const Migrator& m = migrator();
+    const Catalogues& m = catalogues();
     EXPECT_EQ(m.deviceLevelPropertyNames.size(), 24u);
     EXPECT_EQ(m.cameraPropertyNames.size(), 40u);
     EXPECT_EQ(m.metaDataPropertyNames.size(), 4u);
@@ -238,10 +238,12 @@ TEST(DeviceTypes, RequiredChildDevices) {
         // The count maps apply to library devices only.
         {"HVE-KC201", 50, 1, 1},
     };
-    const Migrator& m = migrator();
+    const Catalogues& m = catalogues();
     for (const Case& c : cases) {
-        EXPECT_EQ(m.requiredAudioDevices(c.model, c.type), c.audio) << c.model << " " << c.type;
-        EXPECT_EQ(m.requiredIoBoxDevices(c.model, c.type), c.ioBox) << c.model << " " << c.type;
+        EXPECT_EQ(requiredAudioDevices(m.audioCountByModel, c.model, c.type), c.audio)
+            << c.model << " " << c.type;
+        EXPECT_EQ(requiredIoBoxDevices(m.ioBoxCountByModel, c.model, c.type), c.ioBox)
+            << c.model << " " << c.type;
     }
 }
 

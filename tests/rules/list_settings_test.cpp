@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "migration/migrator.hpp"
 #include "rules/stream_settings.hpp"
 
 namespace {
@@ -52,10 +51,11 @@ protected:
     }
 
     void set(const std::string& settingName) {
-        setListProperty(migrator, settingName, table, store);
+        setListProperty(context, settingName, table, store);
     }
 
-    Migrator migrator;
+    const Catalogues catalogues;
+    StreamContext context{catalogues};
     db::ResultTable table;
     db::TextStore store;
 };
@@ -95,7 +95,7 @@ TEST_F(ListSettings, ResolutionListsTakeTheLastResolutionOfTheStreamInUse) {
                             {"7", "Mpeg4 Resolution List", "older"},
                             {"7", "Default Resolution Secondary", "160x120"}}));
 
-    migrator.useSecondaryStream = true;
+    context.useSecondaryStream = true;
     set("Alarm Jpeg Resolution List");
     EXPECT_EQ(valueOf("Alarm Jpeg Resolution List"), "160x120");
 }
@@ -144,11 +144,11 @@ TEST_F(ListSettings, FrameRatesUseTheStreamInUseAndTheSystemStandard) {
     set("Jpeg Frame Rate List");
     EXPECT_EQ(valueOf("Jpeg Frame Rate List"), "12 fps");
 
-    migrator.systemTvStandard = "NTSC";
+    context.systemTvStandard = "NTSC";
     set("Jpeg Frame Rate List");
     EXPECT_EQ(valueOf("Jpeg Frame Rate List"), "15 fps");
 
-    migrator.useSecondaryStream = true;
+    context.useSecondaryStream = true;
     set("Alarm Jpeg Frame Rate List");
     EXPECT_EQ(valueOf("Alarm Jpeg Frame Rate List"), "5 fps");
 }
@@ -180,7 +180,7 @@ TEST_F(ListSettings, QualityLevelsAndBitRates) {
     load({{"Type", "HVX-KF25"},
           {"Default Image Quality", "100"},
           {"Default Image Quality Secondary", "25"}});
-    migrator.useSecondaryStream = true;
+    context.useSecondaryStream = true;
     set("Alarm Mpeg4 BitRate List");
     set("Jpeg Quality List");
     EXPECT_EQ(valueOf("Alarm Mpeg4 BitRate List"), "512 kbps");

@@ -5,12 +5,12 @@
 
 #include <gtest/gtest.h>
 
-#include "migration/migrator.hpp"
+#include "rules/catalogues.hpp"
 
 namespace {
 
-const Migrator& migrator() {
-    static const Migrator instance;
+const Catalogues& catalogues() {
+    static const Catalogues instance;
     return instance;
 }
 
@@ -24,7 +24,7 @@ struct Case {
 
 void check(const std::vector<Case>& cases) {
     for (const Case& c : cases)
-        EXPECT_EQ(keepDeviceProperty(migrator(), c.category, c.type, c.name, c.variant), c.keep)
+        EXPECT_EQ(keepDeviceProperty(catalogues(), c.category, c.type, c.name, c.variant), c.keep)
             << c.category << " type " << c.type << " \"" << c.name << "\" variant " << c.variant;
 }
 

@@ -6,13 +6,14 @@
 #include <cctype>
 #include <climits>
 
-#include "migration/migrator.hpp"
 #include "rules/stream_settings.hpp"
 
 namespace {
 
-const Migrator& migrator() {
-    static const Migrator instance;
+// No system TV standard, the primary stream.
+const StreamContext& context() {
+    static const Catalogues catalogues;
+    static const StreamContext instance{catalogues};
     return instance;
 }
 
@@ -37,13 +38,13 @@ TEST(StreamConversions, FrameRateKeys) {
         {"HVE-W207", "jpeg", "ntsc", "HVE-W207+JPEG+PAL"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(frameRateKey(c.model, c.codec, c.standard, migrator()), c.key) << c.key;
+        EXPECT_EQ(frameRateKey(c.model, c.codec, c.standard, context()), c.key) << c.key;
 }
 
 // Every catalogued key is reachable: the key rule and the catalogue agree on
 // which models carry a codec and which a TV standard.
 TEST(StreamConversions, EveryCatalogueKeyIsBuiltByTheKeyRule) {
-    for (const auto& [key, rates] : migrator().frameRatesByModelCodecStandard) {
+    for (const auto& [key, rates] : context().catalogues.frameRatesByModelCodecStandard) {
         std::vector<std::string> parts;
         size_t start = 0;
         for (size_t plus; (plus = key.find('+', start)) != std::string::npos; start = plus + 1)
@@ -60,7 +61,7 @@ TEST(StreamConversions, EveryCatalogueKeyIsBuiltByTheKeyRule) {
         std::string lowerCodec;
         for (char ch : codec)
             lowerCodec += static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-        EXPECT_EQ(frameRateKey(parts[0], lowerCodec, standard.c_str(), migrator()), key);
+        EXPECT_EQ(frameRateKey(parts[0], lowerCodec, standard.c_str(), context()), key);
         EXPECT_FALSE(rates.empty()) << key;
     }
 }
@@ -103,17 +104,18 @@ TEST(StreamConversions, IntervalToClosestCataloguedRate) {
         {"Generic Camera", "PAL", "jpeg", 40, 40, 25},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(convertDefaultInterval(c.model, c.standard, migrator(), c.codec, c.interval),
+        EXPECT_EQ(convertDefaultInterval(c.model, c.standard, context(), c.codec, c.interval),
                   c.storedInterval)
             << c.model << " " << c.standard << " " << c.interval;
-        EXPECT_EQ(frameRateForInterval(c.model, c.standard, migrator(), c.codec, c.interval),
+        EXPECT_EQ(frameRateForInterval(c.model, c.standard, context(), c.codec, c.interval),
                   c.frameRate)
             << c.model << " " << c.standard << " " << c.interval;
     }
 }
 
 TEST(StreamConversions, MissingTvStandardFallsBackToTheSystemsThenPal) {
-    Migrator m;
+    const Catalogues catalogues;
+    StreamContext m{catalogues};
     // PAL lists of HVX-KM21 end at 25 fps, NTSC lists at 30 fps.
     EXPECT_EQ(frameRateForInterval("HVX-KM21", nullptr, m, "", 0), 25);
     EXPECT_EQ(effectiveTvStandard(nullptr, m), "PAL");
@@ -204,7 +206,7 @@ TEST(StreamConversions, ResolutionByIndex) {
         {"", "NTSC", 10, "default"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(resolutionForIndex(c.model, migrator(), c.standard, 640, c.index, "", "default"),
+        EXPECT_EQ(resolutionForIndex(c.model, context(), c.standard, 640, c.index, "", "default"),
                   c.name)
             << c.model << " " << c.standard << " " << c.index;
 }
@@ -241,7 +243,7 @@ TEST(StreamConversions, ResolutionByWidth) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(
-            resolutionForIndex(c.model, migrator(), c.standard, c.width, 0, c.typeName, "default"),
+            resolutionForIndex(c.model, context(), c.standard, c.width, 0, c.typeName, "default"),
             c.name)
             << c.model << " " << c.width << " " << c.typeName;
 }

@@ -1,7 +1,7 @@
 // Device name sanitising and the conversion of names for the log, without a
 // database: forbidden characters, unit limits and the cut, multi-byte units
 // under a UTF-8 and an ASCII-only character set, broken UTF-8, the suffixes.
-#include "migration/device_names.hpp"
+#include "rules/device_names.hpp"
 
 #include <string>
 
