@@ -12,7 +12,7 @@
 #include "common/log.hpp"
 #include "migration/site_check.hpp"
 #include "migration/site_summary.hpp"
-#include "migration/unfinished_run.hpp"
+#include "recovery/unfinished_run.hpp"
 #include "platform/entry.hpp"
 
 namespace {

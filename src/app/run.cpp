@@ -14,10 +14,10 @@
 #include "common/log.hpp"
 #include "db/read_snapshot.hpp"
 #include "db/statements.hpp"
-#include "migration/before_image.hpp"
+#include "recovery/before_image.hpp"
 #include "migration/migrator.hpp"
 #include "migration/site_check.hpp"
-#include "migration/unfinished_run.hpp"
+#include "recovery/unfinished_run.hpp"
 #include "platform/platform.hpp"
 #include "platform/signals.hpp"
 

@@ -3,8 +3,8 @@
 #include "migration/migrator.hpp"
 
 #include "common/log.hpp"
-#include "migration/before_image.hpp"
-#include "migration/rollback.hpp"
+#include "recovery/before_image.hpp"
+#include "recovery/rollback.hpp"
 #include "rules/device_types.hpp"
 #include "rules/written_tables.hpp"
 

@@ -14,7 +14,7 @@
 #include "db/read_snapshot.hpp"
 #include "db/result_table.hpp"
 #include "db/statements.hpp"
-#include "migration/unfinished_run.hpp"
+#include "recovery/unfinished_run.hpp"
 #include "rules/device_types.hpp"
 #include "rules/source_sql.hpp"
 #include "rules/utf8_walk.hpp"

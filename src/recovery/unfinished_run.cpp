@@ -1,7 +1,7 @@
 // The unfinished-run record as a database comment: its first line marks it,
 // the rest is the comment the database had before (none when empty, since
 // PostgreSQL keeps no empty comments).
-#include "migration/unfinished_run.hpp"
+#include "recovery/unfinished_run.hpp"
 
 #include <functional>
 

@@ -3,7 +3,7 @@
 // exactly that back, including tables the program knows nothing of.
 #include <gtest/gtest.h>
 
-#include "migration/before_image.hpp"
+#include "recovery/before_image.hpp"
 #include "support/installation.hpp"
 #include "support/test_db.hpp"
 

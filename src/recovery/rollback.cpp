@@ -4,13 +4,13 @@
 // emptying takes whatever those tables held, so the before-image taken before
 // the run's first row is put back afterwards: the target ends as it was.
 // Which tables and sequences those are comes from the written tables.
-#include "migration/rollback.hpp"
+#include "recovery/rollback.hpp"
 
 #include <algorithm>
 
 #include "common/log.hpp"
 #include "db/statements.hpp"
-#include "migration/before_image.hpp"
+#include "recovery/before_image.hpp"
 #include "rules/written_tables.hpp"
 
 namespace rollback {

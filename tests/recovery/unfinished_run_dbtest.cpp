@@ -5,7 +5,7 @@
 
 #include "db/db_connection.hpp"
 #include "db/statements.hpp"
-#include "migration/unfinished_run.hpp"
+#include "recovery/unfinished_run.hpp"
 #include "support/test_db.hpp"
 
 namespace {

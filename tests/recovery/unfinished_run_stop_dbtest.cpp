@@ -6,7 +6,7 @@
 
 #include <thread>
 
-#include "migration/unfinished_run.hpp"
+#include "recovery/unfinished_run.hpp"
 #include "platform/signals.hpp"
 #include "support/session.hpp"
 #include "support/test_db.hpp"

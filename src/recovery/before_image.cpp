@@ -2,7 +2,7 @@
 // the rows of the tables that "tables" lists by name, "sequences" the position
 // of every sequence. Saving and restoring each run as one statement on the
 // server (a DO block), so that their cost does not grow with round trips.
-#include "migration/before_image.hpp"
+#include "recovery/before_image.hpp"
 
 #include "db/statements.hpp"
 
