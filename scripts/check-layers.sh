@@ -13,7 +13,7 @@
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/../src"
 
-layers=(app layout migration recovery rules db common platform)
+layers=(app layout migration check recovery rules db common platform)
 status=0
 for i in "${!layers[@]}"; do
     layer=${layers[$i]}

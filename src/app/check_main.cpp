@@ -10,8 +10,8 @@
 
 #include "app/options.hpp"
 #include "common/log.hpp"
-#include "migration/site_check.hpp"
-#include "migration/site_summary.hpp"
+#include "check/site_check.hpp"
+#include "check/site_summary.hpp"
 #include "recovery/unfinished_run.hpp"
 #include "platform/entry.hpp"
 

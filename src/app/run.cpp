@@ -16,7 +16,7 @@
 #include "db/statements.hpp"
 #include "recovery/before_image.hpp"
 #include "migration/migrator.hpp"
-#include "migration/site_check.hpp"
+#include "check/site_check.hpp"
 #include "recovery/unfinished_run.hpp"
 #include "platform/platform.hpp"
 #include "platform/signals.hpp"

@@ -4,7 +4,7 @@
 // the migration's statements join on some of those names or read them through
 // a subquery, and a second row then fails a statement or doubles the rows it
 // writes. The check looks for second rows exactly where a statement reads them.
-#include "migration/site_check.hpp"
+#include "check/site_check.hpp"
 
 #include <map>
 #include <set>

@@ -1,6 +1,6 @@
 // The migration summary of migrator-check: one query for the units, one for
 // the camera names, two counts; the per-unit rules are the Device step's own.
-#include "migration/site_summary.hpp"
+#include "check/site_summary.hpp"
 
 #include <algorithm>
 

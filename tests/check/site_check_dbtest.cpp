@@ -2,7 +2,7 @@
 // it: the same rows on devices no statement reads them for are no finding.
 #include <gtest/gtest.h>
 
-#include "migration/site_check.hpp"
+#include "check/site_check.hpp"
 #include "support/test_db.hpp"
 
 namespace {

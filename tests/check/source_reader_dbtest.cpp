@@ -2,7 +2,7 @@
 // read-only picture at REPEATABLE READ, ended when the reader goes.
 #include <gtest/gtest.h>
 
-#include "migration/site_check.hpp"
+#include "check/site_check.hpp"
 #include "support/test_db.hpp"
 
 namespace {
