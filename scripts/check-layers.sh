@@ -4,16 +4,19 @@
 #
 #   app        the entry points and the run's checklist
 #   layout     the client layouts, written through the Migrator
-#   migration  the Migrator and its table steps
+#   steps      the Migrator, the generic copy and one file per step of the chain
+#   check      the site check and its summary: reads only
+#   recovery   the rollback, the record of an unfinished run, the before-image
+#   rules      catalogues, conversions and shared statement pieces: no database
 #   db         DbConnection, ResultTable, statement helpers
 #   common     the log and text formatting
-#   platform   the Linux layer
+#   platform   the platform layer
 #
 # Prints every include that breaks the order and exits 1 if there is one.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/../src"
 
-layers=(app layout migration check recovery rules db common platform)
+layers=(app layout steps check recovery rules db common platform)
 status=0
 for i in "${!layers[@]}"; do
     layer=${layers[$i]}

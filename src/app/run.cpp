@@ -15,7 +15,7 @@
 #include "db/read_snapshot.hpp"
 #include "db/statements.hpp"
 #include "recovery/before_image.hpp"
-#include "migration/migrator.hpp"
+#include "steps/migrator.hpp"
 #include "check/site_check.hpp"
 #include "recovery/unfinished_run.hpp"
 #include "platform/platform.hpp"

@@ -15,7 +15,7 @@
 #include "db/statements.hpp"
 #include "layout/layout_values.hpp"
 #include "layout/monitor_sequences.hpp"
-#include "migration/migrator.hpp"
+#include "steps/migrator.hpp"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "db/result_table.hpp"
-#include "migration/migrator.hpp"
+#include "steps/migrator.hpp"
 
 namespace table_copy {
 

@@ -1,6 +1,6 @@
 // The Migrator's lifecycle (built once per run, destroyed on every path after
 // it) and its thin calls into the rules.
-#include "migration/migrator.hpp"
+#include "steps/migrator.hpp"
 
 #include "common/log.hpp"
 #include "recovery/before_image.hpp"

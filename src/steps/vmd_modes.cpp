@@ -5,7 +5,7 @@
 
 #include "common/log.hpp"
 #include "db/statements.hpp"
-#include "migration/migrator.hpp"
+#include "steps/migrator.hpp"
 
 namespace {
 

@@ -1,11 +1,11 @@
 // The PortProperty copy, and the property and port rows of a device the Device
 // step creates (encoder unit, audio device, IO box). Relies on the DeviceProperty
 // step having written the template devices' properties into the target.
-#include "migration/device_properties.hpp"
+#include "steps/device_properties.hpp"
 
 #include <map>
 
-#include "migration/migrator.hpp"
+#include "steps/migrator.hpp"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "common/log.hpp"
-#include "migration/migrator.hpp"
-#include "migration/table_copy.hpp"
+#include "steps/migrator.hpp"
+#include "steps/table_copy.hpp"
 
 namespace {
 

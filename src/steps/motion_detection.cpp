@@ -9,8 +9,8 @@
 #include "common/format.hpp"
 #include "common/log.hpp"
 #include "db/statements.hpp"
-#include "migration/migrator.hpp"
-#include "migration/table_copy.hpp"
+#include "steps/migrator.hpp"
+#include "steps/table_copy.hpp"
 
 namespace {
 

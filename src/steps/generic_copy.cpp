@@ -5,7 +5,7 @@
 
 #include "common/log.hpp"
 #include "db/statements.hpp"
-#include "migration/migrator.hpp"
+#include "steps/migrator.hpp"
 
 bool Migrator::selectAll(db::ResultTable& table, const std::string& tableName,
                          const std::string& orderColumn) {

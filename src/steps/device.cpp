@@ -11,7 +11,7 @@
 #include "common/format.hpp"
 #include "common/log.hpp"
 #include "db/statements.hpp"
-#include "migration/migrator.hpp"
+#include "steps/migrator.hpp"
 #include "rules/device_types.hpp"
 #include "rules/source_sql.hpp"
 

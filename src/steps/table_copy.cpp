@@ -1,5 +1,5 @@
 // The shared body of the copy steps: read, rewrite, copy, re-seat.
-#include "migration/table_copy.hpp"
+#include "steps/table_copy.hpp"
 
 #include "common/log.hpp"
 

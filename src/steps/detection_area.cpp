@@ -1,12 +1,12 @@
 // The rescaling of a four-channel IO box's detection areas: the watching
 // camera's resolution is read from the source, the area scaled to 720x480.
-#include "migration/detection_area.hpp"
+#include "steps/detection_area.hpp"
 
 #include <climits>
 #include <cmath>
 
 #include "common/format.hpp"
-#include "migration/migrator.hpp"
+#include "steps/migrator.hpp"
 #include "rules/source_sql.hpp"
 
 namespace {

@@ -1,7 +1,7 @@
 // TV standard normalisation: the first step of the server chain. It decides the
 // system's TV standard from the devices that carry one and makes the source's
 // Type-17 cameras agree with it, before any property is copied.
-#include "migration/migrator.hpp"
+#include "steps/migrator.hpp"
 
 namespace {
 

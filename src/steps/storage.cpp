@@ -6,7 +6,7 @@
 #include "common/format.hpp"
 #include "common/log.hpp"
 #include "db/statements.hpp"
-#include "migration/migrator.hpp"
+#include "steps/migrator.hpp"
 
 namespace {
 

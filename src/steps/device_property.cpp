@@ -7,8 +7,8 @@
 
 #include "common/format.hpp"
 #include "common/log.hpp"
-#include "migration/detection_area.hpp"
-#include "migration/migrator.hpp"
+#include "steps/detection_area.hpp"
+#include "steps/migrator.hpp"
 #include "rules/device_types.hpp"
 #include "rules/property_filter.hpp"
 #include "rules/source_sql.hpp"

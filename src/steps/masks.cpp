@@ -3,8 +3,8 @@
 // Device step did not write are refused by foreign keys and left out.
 #include <string>
 
-#include "migration/migrator.hpp"
-#include "migration/table_copy.hpp"
+#include "steps/migrator.hpp"
+#include "steps/table_copy.hpp"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "common/log.hpp"
-#include "migration/migrator.hpp"
+#include "steps/migrator.hpp"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "common/format.hpp"
 #include "common/log.hpp"
 #include "db/statements.hpp"
-#include "migration/migrator.hpp"
+#include "steps/migrator.hpp"
 #include "platform/local_time.hpp"
 #include "rules/device_types.hpp"
 #include "rules/stream_settings.hpp"

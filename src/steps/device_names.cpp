@@ -5,7 +5,7 @@
 
 #include "common/log.hpp"
 #include "db/statements.hpp"
-#include "migration/migrator.hpp"
+#include "steps/migrator.hpp"
 #include "platform/notice.hpp"
 #include "rules/device_names.hpp"
 

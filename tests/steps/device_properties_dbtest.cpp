@@ -1,6 +1,6 @@
 // Property and port rows of created devices: what a new encoder, audio device
 // or IO box inherits from its template device and which default sets it gets.
-#include "migration/device_properties.hpp"
+#include "steps/device_properties.hpp"
 
 #include <gtest/gtest.h>
 
