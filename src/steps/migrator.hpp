@@ -86,7 +86,7 @@ public:
     bool finishCopyStep(const std::string& tableName, bool copied, db::DbConnection& maxFrom,
                         const std::string& sequenceName, bool finishLineWhenEmpty = true);
 
-    // ---- Rollback (src/recovery/rollback.cpp, over the target) ----
+    // ---- Rollback (migrator.cpp: thin calls into src/recovery) ----
     // True when every statement of it succeeded. Ends with the target's
     // before-image put back, when it has one.
     bool rollbackTarget();
