@@ -74,7 +74,7 @@ void addUnit(const db::ResultTable& units, int row, const Catalogues& catalogues
     if (units.text(row, kUnitLocal) != "t") return;
     int type = textToInt(units.text(row, kUnitType));
     std::string typeName = modelNameByDeviceType(type);
-    if (type == kGenericCameraType || type == kLibraryDeviceType) {
+    if (modelIsTypeName(type)) {
         typeName = units.text(row, kUnitTypeName);
         cutToBaseName(typeName);
         if (isLibraryDevice(catalogues.genericCameraModels, type, typeName))

@@ -97,6 +97,10 @@ bool isGenericModel(const std::set<std::string>& genericCameraModels, const std:
     return genericCameraModels.count(model) > 0;
 }
 
+bool modelIsTypeName(int typeCode) {
+    return typeCode == kGenericCameraType || typeCode == kLibraryDeviceType;
+}
+
 bool isLibraryDevice(const std::set<std::string>& genericCameraModels, int typeCode,
                      const std::string& model) {
     return typeCode == kGenericCameraType && !isGenericModel(genericCameraModels, model);

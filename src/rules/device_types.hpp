@@ -19,6 +19,10 @@ inline constexpr std::initializer_list<int> kExcludedCameraTypes = {15, 16, 21, 
 // Whether the newer release knows `model` as a generic camera model.
 bool isGenericModel(const std::set<std::string>& genericCameraModels, const std::string& model);
 
+// A generic camera or a library device: its model is the one its "Type Name"
+// property names, not the one of its type code.
+bool modelIsTypeName(int typeCode);
+
 // A generic camera (type 60) whose model is not a generic one is a library
 // device (type 61), and so is the unit it belongs to.
 bool isLibraryDevice(const std::set<std::string>& genericCameraModels, int typeCode,

@@ -182,7 +182,7 @@ bool walkGroup(Migrator& migrator, Unit& unit, db::ResultTable& group, db::TextS
         if (category == "9") migrator.cameraDeviceIds.insert(textToInt(group.text(row, kId)));
 
         const std::string type = group.text(row, kType);
-        if (type == "60" || type == "61") {
+        if (modelIsTypeName(textToInt(type))) {
             if (!readLibraryTypeName(migrator, unit, group, row)) return false;
         } else {
             unit.typeNameText = modelNameByDeviceType(textToInt(type));

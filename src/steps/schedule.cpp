@@ -150,7 +150,7 @@ void buildScheduleRow(Migrator& migrator, db::ResultTable::Row& joined, const Se
                                                 textToInt(cell(joined, set.resolutionIndex)),
                                                 typeName, cell(joined, kDefaultResolution))));
 
-    const std::string rateModel = type == "60" || type == "61" ? typeName : modelForType(type);
+    const std::string rateModel = modelIsTypeName(textToInt(type)) ? typeName : modelForType(type);
     const int rate = frameRateForInterval(rateModel, tvStandard, migrator.streamContext(), codec,
                                           textToInt(cell(joined, set.interval)));
     out.push_back(texts.keep(formatText(type == "60" ? "%d" : "%d fps", rate)));

@@ -72,6 +72,9 @@ TEST(DeviceTypes, LibraryDeviceRule) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(isLibraryDevice(generic, c.type, c.model), c.library) << c.type << " " << c.model;
+    // Only those two types take their model from "Type Name".
+    for (int type : {15, 48, 59, 62}) EXPECT_FALSE(modelIsTypeName(type)) << type;
+    for (int type : {60, 61}) EXPECT_TRUE(modelIsTypeName(type)) << type;
 }
 
 }  // namespace
