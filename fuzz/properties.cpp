@@ -12,10 +12,9 @@
 #include <optional>
 
 #include "common/format.hpp"
-#include "migration/device_names.hpp"
-#include "migration/migrator.hpp"
-#include "migration/stream_settings.hpp"
-#include "migration/utf8_walk.hpp"
+#include "rules/device_names.hpp"
+#include "rules/stream_settings.hpp"
+#include "rules/utf8_walk.hpp"
 
 namespace fuzz {
 namespace {
@@ -460,15 +459,15 @@ Violations checkFrameRateOutcome(const std::vector<int>* rates, int interval, in
     return {formatText("frameRateForInterval(%d) = %d, expected %d", interval, result, expected)};
 }
 
-Violations checkStreamSettings(const StreamSettingsInput& input, Migrator& migrator) {
+Violations checkStreamSettings(const StreamSettingsInput& input, StreamContext& context) {
     Violations violations;
     const auto fail = [&](const std::string& what) {
         violations.push_back(formatText("model %s codec %s: ", hexOf(input.model).c_str(),
                                         hexOf(input.codec).c_str()) +
                              what);
     };
-    migrator.systemTvStandard.reset();
-    if (input.hasSystemTvStandard) migrator.systemTvStandard = input.systemTvStandard;
+    context.systemTvStandard.reset();
+    if (input.hasSystemTvStandard) context.systemTvStandard = input.systemTvStandard;
     const char* tvStandard = input.hasTvStandard ? input.tvStandard.c_str() : nullptr;
     // Only the exact "NTSC" selects NTSC; a missing or empty standard is the
     // system's, and a missing or empty system standard is PAL.
@@ -476,19 +475,19 @@ Violations checkStreamSettings(const StreamSettingsInput& input, Migrator& migra
                           ? input.tvStandard == "NTSC"
                           : input.hasSystemTvStandard && input.systemTvStandard == "NTSC";
 
-    const std::string key = frameRateKey(input.model, input.codec, tvStandard, migrator);
-    if (key != frameRateKey(input.model, input.codec, ntsc ? "NTSC" : "PAL", migrator))
+    const std::string key = frameRateKey(input.model, input.codec, tvStandard, context);
+    if (key != frameRateKey(input.model, input.codec, ntsc ? "NTSC" : "PAL", context))
         fail("the frame-rate key depends on more than NTSC or not");
-    const auto found = migrator.frameRatesByModelCodecStandard.find(key);
+    const auto found = context.catalogues.frameRatesByModelCodecStandard.find(key);
     const std::vector<int>* rates =
-        found == migrator.frameRatesByModelCodecStandard.end() ? nullptr : &found->second;
+        found == context.catalogues.frameRatesByModelCodecStandard.end() ? nullptr : &found->second;
     if (rates != nullptr) append(violations, checkCatalogueList(*rates, key));
 
     append(violations, checkIntervalOutcome(rates, input.interval,
-                                            convertDefaultInterval(input.model, tvStandard, migrator,
+                                            convertDefaultInterval(input.model, tvStandard, context,
                                                                    input.codec, input.interval)));
     append(violations, checkFrameRateOutcome(rates, input.interval,
-                                             frameRateForInterval(input.model, tvStandard, migrator,
+                                             frameRateForInterval(input.model, tvStandard, context,
                                                                   input.codec, input.interval)));
 
     // Quality: JPEG levels within the model's list, MPEG4 bit rates from the
@@ -525,7 +524,7 @@ Violations checkStreamSettings(const StreamSettingsInput& input, Migrator& migra
     // Resolutions: the default text or a resolution name; a width becomes a
     // resolution of that width; PAL differs from NTSC at most by a taller image.
     const auto resolution = [&](const char* standard) {
-        return resolutionForIndex(input.model, migrator, standard, input.width, input.index,
+        return resolutionForIndex(input.model, context, standard, input.width, input.index,
                                   input.typeName, input.defaultText);
     };
     const std::string given = resolution(tvStandard);

@@ -9,7 +9,7 @@
 
 #include "platform/codepage.hpp"
 
-class Migrator;
+struct StreamContext;
 
 namespace fuzz {
 
@@ -75,8 +75,8 @@ StreamSettingsInput parseStreamSettingsInput(std::string_view bytes);
 // catalogued rates of the key (null when the key is not catalogued).
 Violations checkIntervalOutcome(const std::vector<int>* rates, int interval, int result);
 Violations checkFrameRateOutcome(const std::vector<int>* rates, int interval, int result);
-// Sets the Migrator's system TV standard from `input`, runs every conversion
+// Sets the context's system TV standard from `input`, runs every conversion
 // and checks its result.
-Violations checkStreamSettings(const StreamSettingsInput& input, Migrator& migrator);
+Violations checkStreamSettings(const StreamSettingsInput& input, StreamContext& context);
 
 }  // namespace fuzz

@@ -6,8 +6,11 @@
 # from above, yet the lower layer's class then needs the upper layer's code.
 #
 #   app        the entry points and the run's checklist
-#   migration  the Migrator and its table steps
+#   steps      the Migrator, the generic copy and one file per step of the chain
 #   layout     the client layouts, over the two connections they are given
+#   check      the site check and its summary: reads only
+#   recovery   the rollback, the record of an unfinished run, the before-image
+#   rules      catalogues, conversions and shared statement pieces: no database
 #   db         DbConnection, ResultTable, statement helpers
 #   common     the log and text formatting
 #   platform   the Linux and Windows layers
@@ -21,7 +24,7 @@
 set -euo pipefail
 cd "${1:-$(dirname "${BASH_SOURCE[0]}")/../src}"
 
-layers=(app migration layout db common platform)
+layers=(app steps layout check recovery rules db common platform)
 declare -A rank
 for i in "${!layers[@]}"; do rank[${layers[$i]}]=$i; done
 status=0

@@ -7,7 +7,7 @@
 
 #include "app/run_report.hpp"
 #include "db/read_snapshot.hpp"
-#include "migration/migrator.hpp"
+#include "steps/migrator.hpp"
 
 namespace {
 // The one step that writes the source (its TV standard rows). Once it has

@@ -10,9 +10,9 @@
 
 #include "app/options.hpp"
 #include "common/log.hpp"
-#include "migration/site_check.hpp"
-#include "migration/site_summary.hpp"
-#include "migration/unfinished_run.hpp"
+#include "check/site_check.hpp"
+#include "check/site_summary.hpp"
+#include "recovery/unfinished_run.hpp"
 #include "platform/entry.hpp"
 
 namespace {

@@ -4,7 +4,7 @@
 #include "app/device_counts.hpp"
 
 #include "db/result_table.hpp"
-#include "migration/migrator.hpp"
+#include "steps/migrator.hpp"
 
 namespace {
 // The source's highest device ID (every device the migration creates is

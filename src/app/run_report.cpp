@@ -10,7 +10,7 @@
 #include <set>
 
 #include "common/format.hpp"
-#include "migration/migrator.hpp"
+#include "steps/migrator.hpp"
 #include "platform/signals.hpp"
 
 namespace {

@@ -10,8 +10,8 @@
 
 #include <gtest/gtest.h>
 
-#include "migration/migrator.hpp"
 #include "properties.hpp"
+#include "rules/stream_settings.hpp"
 
 namespace {
 
@@ -42,9 +42,10 @@ TEST(FuzzCorpusTest, EverySeedKeepsTheProperties) {
     expectCorpusHolds("utf8_walk", [](const std::string& s) { return fuzz::checkUtf8Walk(s); });
     expectCorpusHolds("sanitize_device_name", fuzz::checkSanitizeDeviceName);
     expectCorpusHolds("decode_utf8_string", fuzz::checkDecodeUtf8String);
-    Migrator migrator;
+    const Catalogues catalogues;
+    StreamContext context{catalogues};
     expectCorpusHolds("stream_settings", [&](const std::string& s) {
-        return fuzz::checkStreamSettings(fuzz::parseStreamSettingsInput(s), migrator);
+        return fuzz::checkStreamSettings(fuzz::parseStreamSettingsInput(s), context);
     });
 }
 

@@ -5,7 +5,7 @@
 #include <sstream>
 
 #include "db/statements.hpp"
-#include "migration/catalogues.hpp"
+#include "rules/catalogues.hpp"
 #include "support/test_db.hpp"
 
 namespace test_support {

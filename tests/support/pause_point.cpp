@@ -1,6 +1,6 @@
 #include "support/pause_point.hpp"
 
-#include "migration/before_image.hpp"
+#include "recovery/before_image.hpp"
 #include "support/session.hpp"
 #include "support/test_db.hpp"
 

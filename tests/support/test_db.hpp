@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "migration/migrator.hpp"
+#include "steps/migrator.hpp"
 #include "support/log_capture.hpp"
 
 namespace test_support {
