@@ -312,7 +312,7 @@ TEST_F(InterruptionTest, AnotherSessionsLockOnAWrittenTableRefusesTheRunBeforeAn
 }
 
 // A lock taken after the check passed: the blocked statement fails once the
-// lock limit is reached (shortened here through the server's settings, which
+// lock limit is reached (shortened here through PGOPTIONS, which
 // the program keeps), the rollback meets the same lock and cannot finish, and
 // the same command succeeds once the session has ended.
 TEST_F(InterruptionTest, ALockTakenDuringTheRunEndsItAndTheSameCommandLaterFinishesIt) {
