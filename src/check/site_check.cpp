@@ -152,13 +152,14 @@ std::string duplicatePropertiesSql(const std::string& table) {
     for (const PropertyRead& read : kPropertyReads) {
         if (table != read.table) continue;
         std::string& devices = devicesByName[read.name];
-        devices += (devices.empty() ? "" : " OR ") + std::string("\"DeviceID\" IN (") +
-                   read.devices + ")";
+        if (!devices.empty()) devices += " OR ";
+        devices += "\"DeviceID\" IN (" + read.devices + ")";
     }
     std::string readRows;
-    for (const auto& [name, devices] : devicesByName)
-        readRows += (readRows.empty() ? "" : " OR ") + std::string("(\"Name\" = '") + name +
-                    "' AND (" + devices + "))";
+    for (const auto& [name, devices] : devicesByName) {
+        if (!readRows.empty()) readRows += " OR ";
+        readRows += "(\"Name\" = '" + name + "' AND (" + devices + "))";
+    }
     const std::string quotedTable = "\"" + table + "\"";
     return "SELECT \"Row\".\"DeviceID\", \"Row\".\"Name\", \"Row\".\"Value\", \"Row\".\"Value\" "
            "IS NULL FROM " + quotedTable + " AS \"Row\" JOIN (SELECT \"DeviceID\", \"Name\" FROM " +
@@ -238,10 +239,13 @@ bool findInvalidTexts(db::DbConnection& source, std::vector<std::string>& findin
         const std::string key =
             propertyTable ? "\"DeviceID\"" : db::sqlIdentifier(columns.text(row, 2));
         const std::string property = propertyTable ? "\"Name\"" : "''";
-        sql += (sql.empty() ? "" : " UNION ALL ") + std::string("SELECT ") +
-               db::sqlLiteral(table) + ", " + db::sqlLiteral(columns.text(row, 1)) + ", " + key +
-               "::text, " + property + ", " + column + " FROM " + db::sqlIdentifier(table) +
-               " WHERE " + column + " ~ " + kNonAsciiPattern;
+        if (!sql.empty()) sql += " UNION ALL ";
+        sql += "SELECT ";
+        sql += db::sqlLiteral(table);
+        sql += ", " + db::sqlLiteral(columns.text(row, 1));
+        sql += ", " + key + "::text, " + property + ", " + column;
+        sql += " FROM " + db::sqlIdentifier(table);
+        sql += " WHERE " + column + " ~ " + kNonAsciiPattern;
     }
     if (sql.empty()) return true;
     db::ResultTable texts;
@@ -308,8 +312,8 @@ std::string collidingRows(const WrittenTable& table, const std::map<std::string,
     const std::string column = db::sqlIdentifier(table.column);
     const SourceIds source = table.sourceIds ? ids.at(table.sourceIds)
                                              : SourceIds{kStorageLocationIds, "0"};
-    const std::string copied = column + " = ANY (" + db::sqlLiteral(source.ids) + "::bigint[])";
-    const std::string belowPseudo = column + " < " + kPseudoDeviceIds;
+    std::string copied = column + " = ANY (" + db::sqlLiteral(source.ids) + "::bigint[])";
+    std::string belowPseudo = column + " < " + kPseudoDeviceIds;
     switch (table.collision) {
         case Collision::copiedIds: return copied;
         case Collision::copiedOrNumbered:

@@ -133,7 +133,7 @@ std::vector<std::string> summaryLines(const MigrationSummary& summary) {
     // The suffix numbers are those of the run only if it meets the names in
     // this order; the new form shows what kind of change it is.
     for (const auto& [name, newName] : summary.renamedCameras)
-        lines.push_back("    " + name + " -> " + newName);
+        lines.push_back(formatText("    %s -> %s", name.c_str(), newName.c_str()));
     return lines;
 }
 

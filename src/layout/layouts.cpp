@@ -175,7 +175,7 @@ private:
 
     std::string nextItemId() { return std::to_string(++itemCounter_); }
 
-    void append(db::ResultTable::Row row) { out_.appendRow(row); }
+    void append(const db::ResultTable::Row& row) { out_.appendRow(row); }
     void appendAll(const layout::TextRows& rows) {
         for (const std::vector<std::string>& row : rows) {
             db::ResultTable::Row cells;

@@ -48,7 +48,7 @@ int closestRateValue(const std::vector<int>& rates, long long target, ValueOf va
 }
 
 int intervalOfRate(int rate) {
-    return static_cast<int>(1000.0 / rate + 0.5);
+    return static_cast<int>(std::lround(1000.0 / rate));
 }
 
 // ---- Image quality ------------------------------------------------------------
@@ -234,7 +234,7 @@ int frameRateForInterval(const std::string& model, const char* tvStandard,
     const std::vector<int>* rates = catalogueRates(model, tvStandard, context, codec);
     if (rates == nullptr)
         return interval < 1 ? 30 : 1000 / interval;
-    const int target = static_cast<int>(1000.0 / (interval < 1 ? 1 : interval) + 0.5);
+    const int target = static_cast<int>(std::lround(1000.0 / (interval < 1 ? 1 : interval)));
     return closestRateValue(*rates, target, [](int rate) { return rate; });
 }
 
