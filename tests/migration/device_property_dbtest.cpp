@@ -303,6 +303,21 @@ TEST_F(DeviceProperty, FailedQueryStopsTheStep) {
     EXPECT_EQ(tgtValue(R"(SELECT COUNT(*) FROM "DeviceProperty")"), "0");
 }
 
+// The rows of the devices before the failing one were queued; they are
+// written, and answered, by the time the step gives up.
+TEST_F(DeviceProperty, RowsOfTheDevicesBeforeAFailureAreWrittenWhenTheStepReturns) {
+    src(R"(INSERT INTO "Device" ("ID", "Category", "Type") VALUES (4, 10, 17), (5, 9, 58);
+           INSERT INTO "DeviceProperty" VALUES (4, 'Remote ID', '0'), (4, 'Category', 'IO Box'),
+             (4, 'Poll Interval', '1000'), (5, 'Remote ID', '0'), (5, 'Category', 'Camera');
+           DROP TABLE "MotionDetectionInfo";)");
+    EXPECT_FALSE(migrator->migrateDeviceProperty());
+    EXPECT_EQ(migrator->target->inFlight(), 0);
+    EXPECT_EQ(targetRowsOf(4), rowsFor("4", {{"Remote ID", "0"},
+                                             {"Category", "IO Box"},
+                                             {"Poll Interval", "250"}}));
+    EXPECT_EQ(targetRowsOf(5), Rows{});
+}
+
 // Every detection area of a four-channel IO box is drawn on the image of the
 // camera on the box's own channel, whichever boxes came before it: one whose
 // channel no camera watches leaves both its areas empty.
