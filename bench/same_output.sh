@@ -8,7 +8,10 @@
 #  - the statements each database received, in the order each connection sent
 #    them, with their parameters (the server's statement log); a statement the
 #    current build adds on purpose is named in SAME_EXTRA (a regular
-#    expression) and left out of the comparison.
+#    expression) and left out of the comparison; a read the current build
+#    sends once where the earlier one repeated it back to back with the same
+#    parameters (its answer kept) is named in SAME_ONCE and compared with the
+#    earlier build's repeats taken as one.
 # The server runs without autovacuum: statistics appear only where a program
 # makes them, so the plans (and the order of rows a statement leaves open)
 # are the same for both runs. Not part of the tests. Relies on a built
@@ -18,6 +21,8 @@
 #   SAME_BEFORE=/path/to/migrator ...                      a program already built
 #   SAME_BEFORE=8bb3b72 SAME_CAMERAS=500 MIGRATOR_PGPORT=55420 bench/same_output.sh
 #   SAME_EXTRA='^ANALYZE ' ...                             statements only the current build sends
+#   SAME_ONCE='...' ...                                    reads it no longer repeats (default: a
+#                                                          four-channel IO box's camera resolution)
 #
 # Prints the differences and exits 1 when there are any, 0 when none.
 set -euo pipefail
@@ -31,6 +36,7 @@ before=${SAME_BEFORE:?SAME_BEFORE names the commit to compare with}
 cameras=${SAME_CAMERAS:-300}
 seed=${SAME_SEED:-1}
 extra=${SAME_EXTRA:-'^ANALYZE '}
+once=${SAME_ONCE:-"'Default Resolution' AND \"A\".\"DeviceID\" = \"B\".\"DeviceID\""}
 build=${MIGRATOR_BUILD_DIR:-$root/build}
 pgbin=${MIGRATOR_PGBIN:-/usr/lib/postgresql/15/bin}
 [ -x "$build/migrator" ] || { echo "Build the migrator first (cmake --build build --target migrator)" >&2; exit 1; }
@@ -78,13 +84,14 @@ migrate() {
         "$pgbin/pg_dump" --data-only --inserts --rows-per-insert=1 -d "$database" |
             grep -E '^(INSERT|SELECT pg_catalog.setval)' | sort > "$out/$database.sql"
     done
-    python3 "$here/statement_log.py" "$extra" < "$out/server.log" > "$out/statements.txt"
+    python3 "$here/statement_log.py" "$extra|$once" < "$out/server.log" > "$out/statements.txt"
+    python3 "$here/statement_log.py" --only "$once" < "$out/server.log" | uniq > "$out/once.txt"
 }
 migrate before "$before_program"
 migrate after "$build/migrator"
 
 status=0
-for part in lumencourtvault.sql recordserver.sql newlcv.sql log.txt statements.txt; do
+for part in lumencourtvault.sql recordserver.sql newlcv.sql log.txt statements.txt once.txt; do
     if diff -q "$work/before/$part" "$work/after/$part" >/dev/null; then
         echo "same: $part ($(wc -l < "$work/after/$part") lines)"
     else
@@ -94,4 +101,5 @@ for part in lumencourtvault.sql recordserver.sql newlcv.sql log.txt statements.t
     fi
 done
 echo "left out of the statement comparison (matching '$extra'): $(python3 "$here/statement_log.py" --only "$extra" < "$work/after/server.log" | wc -l) statements of the current build, $(python3 "$here/statement_log.py" --only "$extra" < "$work/before/server.log" | wc -l) of $before"
+echo "compared with repeats taken as one (once.txt, matching '$once'): $(python3 "$here/statement_log.py" --only "$once" < "$work/after/server.log" | wc -l) statements of the current build, $(python3 "$here/statement_log.py" --only "$once" < "$work/before/server.log" | wc -l) of $before"
 exit $status

@@ -53,22 +53,26 @@ int scaleCoordinate(int value, double factor) {
 
 }  // namespace
 
-std::optional<std::string> scaleDetectionArea(const std::string& deviceId, Migrator& migrator,
-                                              const std::string& area) {
-    db::ResultTable resolution;
+bool readWatchingCameraResolution(const std::string& deviceId, Migrator& migrator,
+                                  std::optional<std::string>& resolution) {
+    db::ResultTable rows;
     const char* params[] = {deviceId.c_str()};
     // A failed read is passed on: storing the empty text instead would
     // report a box without its areas as migrated.
-    if (!migrator.source->execParams(kWatchingCameraResolutionSql, 1, params, &resolution))
-        return std::nullopt;
+    if (!migrator.source->execParams(kWatchingCameraResolutionSql, 1, params, &rows)) return false;
+    resolution.reset();
+    if (rows.rowCount() > 0) resolution = rows.text(0, 0);
+    return true;
+}
+
+std::string scaleDetectionArea(const std::optional<std::string>& cameraResolution,
+                               const std::string& area) {
     // No camera watches on that channel: the area has no image to be drawn on.
-    if (resolution.rowCount() == 0)
-        return "";
+    if (!cameraResolution) return "";
 
     double xFactor = 1.0, yFactor = 1.0;
-    const std::string cameraResolution = resolution.text(0, 0);
     for (const auto& scale : kAreaScales) {
-        if (cameraResolution.find(scale.resolution) != std::string::npos) {
+        if (cameraResolution->find(scale.resolution) != std::string::npos) {
             xFactor = scale.x;
             yFactor = scale.y;
             break;

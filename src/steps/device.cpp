@@ -128,12 +128,17 @@ bool writeBarioNetBox(Migrator& migrator, const db::ResultTable& devices, int ro
     return migrator.queueCopyRows(box, "Device", kTargetDeviceColumns);
 }
 
+// A created device takes the port rows of the unit's camera. They are read
+// from the source first, while the target is still writing what was queued
+// before; the target receives its statements in the same order as ever.
 bool createEncoder(Migrator& migrator, Unit& unit) {
     ++unit.indexOrderCounter;
-    return migrator.createDevice("48", unit.indexOrderCounter, "16", "HVE-W207", "0",
+    db::ResultTable ports;
+    return migrator.readPortProperties(unit.id, ports) &&
+           migrator.createDevice("48", unit.indexOrderCounter, "16", "HVE-W207", "0",
                                  unit.encoderId) &&
            migrator.createDeviceProperties(nullptr, unit.id, unit.encoderId, kEncoderCategory) &&
-           migrator.copyPortProperties(unit.id, unit.encoderId);
+           migrator.queuePortProperties(ports, unit.encoderId);
 }
 
 // The devices at the unit's address. A camera without an address has no
@@ -201,10 +206,12 @@ bool createChild(Migrator& migrator, Unit& unit, int category, const char* chann
     ++unit.indexOrderCounter;
     std::string newId;
     const std::string parent = unit.childParent();
-    return migrator.createDevice(unit.type, unit.indexOrderCounter, std::to_string(category),
+    db::ResultTable ports;  // read first, as for the encoder
+    return migrator.readPortProperties(unit.id, ports) &&
+           migrator.createDevice(unit.type, unit.indexOrderCounter, std::to_string(category),
                                  unit.typeNameText, parent, newId) &&
            migrator.createDeviceProperties(channel, parent, newId, category) &&
-           migrator.copyPortProperties(unit.id, newId);
+           migrator.queuePortProperties(ports, newId);
 }
 
 bool createAudioChildren(Migrator& migrator, Unit& unit) {

@@ -148,9 +148,15 @@ bool Migrator::createDeviceProperties(const char* channel, const std::string& te
 bool Migrator::copyPortProperties(const std::string& sourceDeviceId,
                                   const std::string& newDeviceId) {
     db::ResultTable ports;
-    if (!source->execParams("SELECT * FROM \"PortProperty\" WHERE \"DeviceID\" = $1;",
-                            {sourceDeviceId.c_str()}, &ports))
-        return false;
+    return readPortProperties(sourceDeviceId, ports) && queuePortProperties(ports, newDeviceId);
+}
+
+bool Migrator::readPortProperties(const std::string& sourceDeviceId, db::ResultTable& ports) {
+    return source->execParams("SELECT * FROM \"PortProperty\" WHERE \"DeviceID\" = $1;",
+                              {sourceDeviceId.c_str()}, &ports);
+}
+
+bool Migrator::queuePortProperties(db::ResultTable& ports, const std::string& newDeviceId) {
     for (int row = 0; row < ports.rowCount(); ++row) ports.setValue(row, 0, newDeviceId.c_str());
     return queueCopyRows(ports, "PortProperty", 3);
 }

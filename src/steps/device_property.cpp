@@ -1,6 +1,7 @@
 // The DeviceProperty step: copies the property rows of every local device into
 // the target, renamed, filtered and converted for the newer release. Relies on
 // the source's "TV Standard" values and systemTvStandard set by the step before.
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -233,14 +234,19 @@ bool completeIoBox(Migrator& migrator, const DeviceInfo& device, db::ResultTable
     if (device.type != "48")
         return true;
     // The detection areas of an encoder channel are redrawn for the image size
-    // of the newer release.
+    // of the newer release. They are all drawn on the same camera's image:
+    // its resolution is read at the first area and kept for the others.
+    bool resolutionRead = false;
+    std::optional<std::string> cameraResolution;
     for (int row = 0; row < rows.rowCount(); ++row) {
         if (!contains(rows.text(row, 1), "DetectionArea"))
             continue;
-        const auto area = scaleDetectionArea(device.id, migrator, rows.text(row, 2));
-        if (!area)
-            return false;
-        rows.setValue(row, 2, store.keep(*area));
+        if (!resolutionRead) {
+            if (!readWatchingCameraResolution(device.id, migrator, cameraResolution))
+                return false;
+            resolutionRead = true;
+        }
+        rows.setValue(row, 2, store.keep(scaleDetectionArea(cameraResolution, rows.text(row, 2))));
     }
     return true;
 }
@@ -366,7 +372,9 @@ bool migrateDeviceRows(Migrator& migrator, const DeviceInfo& device) {
         if (!completeCamera(migrator, device, tvStandardKept, rows, store))
             return false;
     }
-    return migrator.copyRows(rows, "DeviceProperty", 3, false, "");
+    // Queued: their answers are handled while later devices are read, and at
+    // the end of the step.
+    return migrator.queueCopyRows(rows, "DeviceProperty", 3);
 }
 
 }  // namespace
@@ -378,10 +386,16 @@ bool Migrator::migrateDeviceProperty() {
         return false;
     for (int row = 0; row < devices.rowCount(); ++row) {
         printProgress();
-        if (!migrateDeviceRows(*this, deviceInfoAt(devices, row)))
+        if (!migrateDeviceRows(*this, deviceInfoAt(devices, row))) {
+            // The rows of the devices before stay written, as when each
+            // device waited for its own; their answers are handled here.
+            target->drain();
             return false;
+        }
     }
     endProgressLine();
+    if (!target->drain())
+        return false;
     writeLog("Finished migrating table: DeviceProperty");
     return true;
 }

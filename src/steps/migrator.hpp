@@ -111,6 +111,11 @@ public:
     bool createDeviceProperties(const char* channel, const std::string& templateDeviceId,
                                 const std::string& newDeviceId, int category);
     bool copyPortProperties(const std::string& sourceDeviceId, const std::string& newDeviceId);
+    // The two halves of copyPortProperties: the source device's port rows
+    // read (so that the read can be made while the target still works
+    // through its queue), then queued for the new device.
+    bool readPortProperties(const std::string& sourceDeviceId, db::ResultTable& ports);
+    bool queuePortProperties(db::ResultTable& ports, const std::string& newDeviceId);
 
     // ---- Camera settings (tv_standard.cpp, device_property.cpp) ----
     bool normaliseTvStandard();

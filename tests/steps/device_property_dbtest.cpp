@@ -303,6 +303,65 @@ TEST_F(DeviceProperty, FailedQueryStopsTheStep) {
     EXPECT_EQ(tgtValue(R"(SELECT COUNT(*) FROM "DeviceProperty")"), "0");
 }
 
+// The rows of the devices before the failing one were queued; they are
+// written, and answered, by the time the step gives up.
+TEST_F(DeviceProperty, RowsOfTheDevicesBeforeAFailureAreWrittenWhenTheStepReturns) {
+    src(R"(INSERT INTO "Device" ("ID", "Category", "Type") VALUES (4, 10, 17), (5, 9, 58);
+           INSERT INTO "DeviceProperty" VALUES (4, 'Remote ID', '0'), (4, 'Category', 'IO Box'),
+             (4, 'Poll Interval', '1000'), (5, 'Remote ID', '0'), (5, 'Category', 'Camera');
+           DROP TABLE "MotionDetectionInfo";)");
+    EXPECT_FALSE(migrator->migrateDeviceProperty());
+    EXPECT_EQ(migrator->target->inFlight(), 0);
+    EXPECT_EQ(targetRowsOf(4), rowsFor("4", {{"Remote ID", "0"},
+                                             {"Category", "IO Box"},
+                                             {"Poll Interval", "250"}}));
+    EXPECT_EQ(targetRowsOf(5), Rows{});
+}
+
+// Every detection area of a four-channel IO box is drawn on the image of the
+// camera on the box's own channel, whichever boxes came before it: one whose
+// channel no camera watches leaves both its areas empty.
+TEST_F(DeviceProperty, EachBoxsAreasAreScaledForItsOwnCamera) {
+    src(R"(INSERT INTO "Device" ("ID", "Category", "Type") VALUES
+             (21, 9, 48), (24, 9, 48), (20, 10, 48), (22, 10, 48), (23, 10, 48);
+           INSERT INTO "PortProperty"
+             SELECT id, 'Server Name', 'enc1' FROM generate_series(20, 24) AS id
+             UNION ALL SELECT id, 'Server Port', '80' FROM generate_series(20, 24) AS id;
+           INSERT INTO "DeviceProperty" VALUES
+             (21, 'Remote ID', '3'), (21, 'Video Source', 'Input 1'),
+             (21, 'Default Resolution', '320x240'),
+             (24, 'Remote ID', '3'), (24, 'Video Source', 'Input 3'),
+             (24, 'Default Resolution', '640x480');)");
+    const struct {
+        int box;
+        const char* channel;
+        const char* firstArea;
+        const char* secondArea;
+    } boxes[] = {
+        {20, "1", "22,30,720,480", "2,2,225,200"},
+        {22, "2", "", ""},
+        {23, "3", "11,15,360,240", "1,1,112,100"},
+    };
+    for (const auto& b : boxes) {
+        const std::string id = std::to_string(b.box);
+        src("INSERT INTO \"DeviceProperty\" VALUES (" + id + ", 'Remote ID', '0'), (" + id +
+            ", 'Category', 'IO Box'), (" + id + ", 'Channel', '" + b.channel + "'), (" + id +
+            ", 'DetectionArea1', '10,15,320,240'), (" + id +
+            ", 'DetectionArea2', '1,1,100,100');");
+    }
+
+    ASSERT_TRUE(migrator->migrateDeviceProperty());
+    for (const auto& b : boxes) {
+        SCOPED_TRACE(b.box);
+        EXPECT_EQ(targetRowsOf(b.box), rowsFor(std::to_string(b.box),
+                                               {{"Remote ID", "0"},
+                                                {"Category", "IO Box"},
+                                                {"Channel", b.channel},
+                                                {"DetectionArea1", b.firstArea},
+                                                {"DetectionArea2", b.secondArea}}));
+    }
+}
+
 // A four-channel IO box's detection areas are drawn on the image of the
 // camera at its address and channel. No such camera (a read without a row)
 // leaves them empty and the step goes on; a read that fails fails the step.
