@@ -26,6 +26,10 @@ ensure_dependencies() {
     command -v psql >/dev/null || missing+=(postgresql-client-15)
     # The installation generator used by the demo, the benchmark and the tests.
     command -v python3 >/dev/null || missing+=(python3)
+    # The format check among the unit tests, and clang-tidy after the suite.
+    command -v clang-format >/dev/null || missing+=(clang-format)
+    command -v run-clang-tidy >/dev/null || command -v run-clang-tidy-14 >/dev/null ||
+        missing+=(clang-tidy)
     install_missing "${missing[@]}"
 }
 

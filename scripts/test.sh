@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test: the unit tests, the tests against a
-# private PostgreSQL server (started and stopped by the test suite itself), and
-# the program run as a process. Then the Windows leg: the Windows programs and
-# unit tests cross-built, the unit tests and the same process tests run under
-# Wine, and the Windows zip built and proven (scripts/test-windows.sh). Then the
-# same suite again built with AddressSanitizer and UndefinedBehaviorSanitizer, a
-# bounded fuzz run, and last the Debian package, built and proven the way a
-# site will install it.
+# Builds everything and runs every test: the unit tests (the source layers and
+# the clang-format check among them), the tests against a private PostgreSQL
+# server (started and stopped by the test suite itself), and the program run
+# as a process; then clang-tidy over src/. Then the Windows leg: the Windows
+# programs and unit tests cross-built, the unit tests and the same process
+# tests run under Wine, and the Windows zip built and proven
+# (scripts/test-windows.sh). Then the same suite again built with
+# AddressSanitizer and UndefinedBehaviorSanitizer, a bounded fuzz run, and last
+# the Debian package, built and proven the way a site will install it.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 source scripts/deps.sh
@@ -33,6 +34,8 @@ suite_port() {
 
 port=$(suite_port 54329)
 run_suite build "$port"
+echo "== clang-tidy =="
+scripts/tidy.sh build
 # MIGRATOR_SKIP_WINDOWS=1 skips the Windows leg.
 if [ "${MIGRATOR_SKIP_WINDOWS:-}" != 1 ]; then
     echo "== The Windows programs, their tests under Wine and the zip =="
