@@ -8,7 +8,7 @@
 namespace {
 std::unique_ptr<Catalogues> gCatalogues;
 std::unique_ptr<StreamContext> gContext;
-}
+}  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzz::quietLog();

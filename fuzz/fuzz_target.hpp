@@ -21,7 +21,8 @@ inline void quietLog() {
 
 inline void failOnViolations(const Violations& violations) {
     if (violations.empty()) return;
-    for (const std::string& violation : violations) std::fprintf(stderr, "PROPERTY: %s\n", violation.c_str());
+    for (const std::string& violation : violations)
+        std::fprintf(stderr, "PROPERTY: %s\n", violation.c_str());
     std::abort();
 }
 

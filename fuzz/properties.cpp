@@ -61,9 +61,9 @@ struct WalkedCharacter {
 struct Walk {
     std::vector<WalkedCharacter> characters;
     bool broken = false;
-    size_t errorAt = 0;      // where the walk stopped when broken
+    size_t errorAt = 0;  // where the walk stopped when broken
     int unitsAtError = 0;
-    int totalUnits = 0;      // of the characters walked
+    int totalUnits = 0;  // of the characters walked
 };
 
 int unitsOf(const WalkedCharacter& character, CodePageKind kind) {
@@ -190,7 +190,9 @@ Violations checkCatalogueList(const std::vector<int>& rates, const std::string& 
     return violations;
 }
 
-void append(Violations& to, const Violations& from) { to.insert(to.end(), from.begin(), from.end()); }
+void append(Violations& to, const Violations& from) {
+    to.insert(to.end(), from.begin(), from.end());
+}
 
 }  // namespace
 
@@ -207,8 +209,8 @@ Violations checkUtf8Walk(std::string_view text) {
     for (size_t position = 0; position < text.size(); ++position) {
         const utf8::Character character = utf8::readCharacter(text, position);
         const auto fail = [&](const char* what) {
-            violations.push_back(formatText("readCharacter at %zu of %s: %s", position,
-                                            hexOf(text).c_str(), what));
+            violations.push_back(
+                formatText("readCharacter at %zu of %s: %s", position, hexOf(text).c_str(), what));
         };
         const unsigned char lead = static_cast<unsigned char>(text[position]);
         if (lead < 0x80) {
@@ -280,11 +282,11 @@ Violations checkSanitizeOutcome(const std::string& name, const SanitizeOutcome& 
                                 CodePageKind kind) {
     Violations violations;
     const auto fail = [&](const std::string& what) {
-        violations.push_back(formatText("sanitizeDeviceName(%s) = %s (counter %d -> %d, %s): ",
-                                        hexOf(name).c_str(), hexOf(outcome.result).c_str(),
-                                        outcome.counterBefore, outcome.counterAfter,
-                                        kind == CodePageKind::utf8 ? "UTF-8" : "ASCII") +
-                             what);
+        violations.push_back(
+            formatText("sanitizeDeviceName(%s) = %s (counter %d -> %d, %s): ", hexOf(name).c_str(),
+                       hexOf(outcome.result).c_str(), outcome.counterBefore, outcome.counterAfter,
+                       kind == CodePageKind::utf8 ? "UTF-8" : "ASCII") +
+            what);
     };
     const std::string& result = outcome.result;
     const Walk walked = walk(name, kind);
@@ -442,7 +444,8 @@ StreamSettingsInput parseStreamSettingsInput(std::string_view bytes) {
 // catalogued rate nearest to it, the lower rate on a tie; 0 for no rates.
 Violations checkIntervalOutcome(const std::vector<int>* rates, int interval, int result) {
     int expected = interval;
-    if (rates != nullptr) expected = rates->empty() ? 0 : firstClosest(*rates, interval, intervalOfRate);
+    if (rates != nullptr)
+        expected = rates->empty() ? 0 : firstClosest(*rates, interval, intervalOfRate);
     if (result == expected) return {};
     return {formatText("convertDefaultInterval(%d) = %d, expected %d", interval, result, expected)};
 }
@@ -502,11 +505,12 @@ Violations checkStreamSettings(const StreamSettingsInput& input, StreamContext& 
         const bool fineScale = input.model == "HVX-KM21";
         const bool fiveLevels = std::find(fiveLevelModels.begin(), fiveLevelModels.end(),
                                           input.model) != fiveLevelModels.end();
-        const bool inRange = fineScale ? level >= 10 && level <= 19
+        const bool inRange = fineScale    ? level >= 10 && level <= 19
                              : fiveLevels ? (level >= 1 && level <= 5) || level == 10
                                           : level >= 1 && level <= 10;
-        if (!inRange) fail(formatText("quality %d gives level %d, outside the model's list",
-                                      input.quality, level));
+        if (!inRange)
+            fail(formatText("quality %d gives level %d, outside the model's list", input.quality,
+                            level));
     } else {
         static const std::vector<int> bitRates = {0, 64, 128, 256, 384, 512, 768, 1024, 1536, 2048};
         if (std::find(bitRates.begin(), bitRates.end(), level) == bitRates.end())
@@ -517,8 +521,8 @@ Violations checkStreamSettings(const StreamSettingsInput& input, StreamContext& 
         bool nextIsBitRate = false;
         const int next =
             convertImageQuality(input.model, input.codec, input.quality + 1, nextIsBitRate);
-        if (next < level) fail(formatText("quality %d gives less than %d", input.quality + 1,
-                                          input.quality));
+        if (next < level)
+            fail(formatText("quality %d gives less than %d", input.quality + 1, input.quality));
     }
 
     // Resolutions: the default text or a resolution name; a width becomes a

@@ -19,6 +19,8 @@ constexpr int kLastStepWritingTheSource = 1;
 using M = Migrator;
 using P = const std::string&;
 
+// One row a step; the table reads best with a row to a line.
+// clang-format off
 constexpr ChainStep kServerChain[] = {
     {1, "TV standard normalisation", "lumencourtvault.DeviceProperty", [](M& m, P) { return m.normaliseTvStandard(); }},
     {2, "DeviceProperty migration", "DeviceProperty", [](M& m, P) { return m.migrateDeviceProperty(); }},
@@ -47,6 +49,7 @@ constexpr ChainStep kServerChain[] = {
     {25, "Device name sanitising", "DeviceProperty", [](M& m, P) { return m.adjustDeviceNames(); }},
     {26, "VMD mode adjustment", "DeviceProperty", [](M& m, P) { return m.adjustVmdModes(); }},
 };
+// clang-format on
 }  // namespace
 
 std::span<const ChainStep> serverChain() { return kServerChain; }

@@ -9,11 +9,11 @@
 #include <optional>
 
 #include "app/options.hpp"
-#include "common/log.hpp"
 #include "check/site_check.hpp"
 #include "check/site_summary.hpp"
-#include "recovery/unfinished_run.hpp"
+#include "common/log.hpp"
 #include "platform/entry.hpp"
+#include "recovery/unfinished_run.hpp"
 
 namespace {
 
@@ -46,8 +46,7 @@ int checkSite() {
     }
     db::DbConnection target;
     const bool targetExists = !contains(*missing, kTargetDatabase);
-    if (targetExists && !target.connect(kTargetDatabase, {.logSuccess = false}))
-        return 1;
+    if (targetExists && !target.connect(kTargetDatabase, {.logSuccess = false})) return 1;
     reportMissingDatabases(*missing);
 
     auto findings = site_check::findSourceProblems(source);
@@ -64,12 +63,14 @@ int checkSite() {
         return 1;
     }
     if (*unfinished)
-        writeLog("Target check: recordserver holds an unfinished migration of an interrupted run: "
-                 "running migrator again will undo it first.");
+        writeLog(
+            "Target check: recordserver holds an unfinished migration of an interrupted run: "
+            "running migrator again will undo it first.");
     if (!findings->empty()) {
         for (const std::string& finding : *findings) writeLog(finding);
-        writeLog("The site cannot be migrated as it stands: resolve the findings above and run "
-                 "migrator-check again.");
+        writeLog(
+            "The site cannot be migrated as it stands: resolve the findings above and run "
+            "migrator-check again.");
         return 1;
     }
     const auto summary = site_check::summarizeMigration(source.connection());

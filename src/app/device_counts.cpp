@@ -26,8 +26,7 @@ const char* const kTargetDevicesSql =
 
 std::optional<DeviceCounts> countTargetDevices(Migrator& migrator) {
     db::ResultTable source;
-    if (!migrator.source->exec(kSourceDevicesSql, &source))
-        return std::nullopt;
+    if (!migrator.source->exec(kSourceDevicesSql, &source)) return std::nullopt;
     db::ResultTable target;
     if (!migrator.target->execParams(kTargetDevicesSql,
                                      {source.getValue(0, 0), source.getValue(0, 1)}, &target))

@@ -50,8 +50,7 @@ Exit codes:
 
 std::optional<int> answerInformationOption(const std::vector<std::string>& arguments,
                                            const char* programName, const char* usage) {
-    if (arguments.size() != 1)
-        return std::nullopt;
+    if (arguments.size() != 1) return std::nullopt;
     if (arguments[0] == "--help") {
         std::fputs(usage, stdout);
         return 0;

@@ -11,16 +11,16 @@
 
 #include "app/chain.hpp"
 #include "app/run_report.hpp"
+#include "check/site_check.hpp"
 #include "common/log.hpp"
 #include "db/read_snapshot.hpp"
 #include "db/statements.hpp"
-#include "check/site_check.hpp"
 #include "layout/layouts.hpp"
+#include "platform/platform.hpp"
+#include "platform/signals.hpp"
 #include "recovery/before_image.hpp"
 #include "recovery/unfinished_run.hpp"
 #include "steps/migrator.hpp"
-#include "platform/platform.hpp"
-#include "platform/signals.hpp"
 
 namespace {
 // The log's base folder is the second argument without this many characters.
@@ -135,8 +135,9 @@ int runMigration(const std::vector<std::string>& arguments) {
     const std::optional<std::string> baseFolder =
         platform::dropLastCharacters(basePath, kCutFromBasePath);
     if (!baseFolder || baseFolder->empty()) {
-        writeLog("The second parameter must be longer than 11 characters. Migration tool will exit.",
-                 nullptr, 1);
+        writeLog(
+            "The second parameter must be longer than 11 characters. Migration tool will exit.",
+            nullptr, 1);
         return 1;
     }
     prepareLogPath(*baseFolder);
@@ -173,9 +174,8 @@ int runMigration(const std::vector<std::string>& arguments) {
     // emptied the target leaves nothing unfinished behind. The devices are
     // counted for the report before the layouts point the target connection at
     // the client database; a count that failed fails the run like any statement.
-    if (serverMode &&
-        !(runServerChain(migrator, basePath, report) && makeServerWritesDurable(migrator) &&
-          report.countDevices(migrator))) {
+    if (serverMode && !(runServerChain(migrator, basePath, report) &&
+                        makeServerWritesDurable(migrator) && report.countDevices(migrator))) {
         const int signal = reportStopSignal();
         const platform::StopHold undoing;
         // Emptied only once that is on disk too: otherwise the record stays,

@@ -10,8 +10,8 @@
 #include <set>
 
 #include "common/format.hpp"
-#include "steps/migrator.hpp"
 #include "platform/signals.hpp"
+#include "steps/migrator.hpp"
 
 namespace {
 
@@ -47,10 +47,8 @@ struct KeyOrder {
     bool operator()(const std::string& a, const std::string& b) const {
         const bool aNumber = !a.empty() && a.find_first_not_of("0123456789") == std::string::npos;
         const bool bNumber = !b.empty() && b.find_first_not_of("0123456789") == std::string::npos;
-        if (aNumber != bNumber)
-            return aNumber;
-        if (aNumber && a.size() != b.size())
-            return a.size() < b.size();
+        if (aNumber != bNumber) return aNumber;
+        if (aNumber && a.size() != b.size()) return a.size() < b.size();
         return a < b;
     }
 };
@@ -75,7 +73,8 @@ RunReport::~RunReport() {
     // Opened through the platform layer, which reads the path as UTF-8.
     const std::string report = text();
     std::FILE* file = platform::openForWriting(path_);
-    const bool written = file && std::fwrite(report.data(), 1, report.size(), file) == report.size();
+    const bool written =
+        file && std::fwrite(report.data(), 1, report.size(), file) == report.size();
     if (!((file && std::fclose(file) == 0) && written))
         std::fprintf(stderr, "The run's report could not be written to %s: %s\n", path_.c_str(),
                      std::strerror(errno));
@@ -128,8 +127,7 @@ std::string RunReport::text() const {
 
 std::string RunReport::outcomeLines() const {
     using Kind = RunOutcome::Kind;
-    if (!outcome_)
-        return field("Outcome", "not recorded: the run ended without stating how");
+    if (!outcome_) return field("Outcome", "not recorded: the run ended without stating how");
     switch (outcome_->kind) {
         case Kind::finished:
             return field("Outcome", "finished");
@@ -180,8 +178,7 @@ std::string RunReport::stepLines() const {
         "device or row they refer to is missing)\n";
     out += formatText("%-5s  %-6s  %-32s  %9s  %9s  %9s  %7s  %9s  %s\n", "Step", "Result", "Table",
                       "Inserted", "Updated", "Deleted", "LeftOut", "Seconds", "Name");
-    if (steps_.empty())
-        return out + "none\n";
+    if (steps_.empty()) return out + "none\n";
     db::WriteTotals total;
     double seconds = 0;
     for (const StepRow& step : steps_) {
@@ -204,15 +201,13 @@ std::string RunReport::leftOutLines() const {
     for (const db::RefusedRow& row : tally_.refusals()) {
         auto& entry = byTable[{row.table, row.key}];
         ++entry.first;
-        if (!row.value.empty())
-            entry.second.insert(row.value);
+        if (!row.value.empty()) entry.second.insert(row.value);
     }
     std::string out =
         "Rows left out, per table, with the key the server named and the IDs missing there "
         "(CameraID and DeviceID are devices)\n";
     out += formatText("%-32s  %-24s  %7s  %s\n", "Table", "Key", "Rows", "MissingIDs");
-    if (byTable.empty())
-        return out + "none\n";
+    if (byTable.empty()) return out + "none\n";
     for (const auto& [table, entry] : byTable) {
         std::string ids;
         for (const std::string& id : entry.second) ids += (ids.empty() ? "" : ",") + id;
@@ -224,8 +219,7 @@ std::string RunReport::leftOutLines() const {
 
 std::string RunReport::deviceLines() const {
     const bool layoutsRan = !steps_.empty() && steps_.back().label.number == kLayoutStep.number;
-    if (!devices_ && !layoutsRan)
-        return {};
+    if (!devices_ && !layoutsRan) return {};
     std::string out = "\nDevices and layouts\n";
     auto line = [&](const char* what, long long count) {
         out += formatText("%-38s%9lld\n", (std::string(what) + ":").c_str(), count);

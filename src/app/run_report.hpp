@@ -23,7 +23,7 @@ struct RunOutcome {
         noDumpFile,
         connectionFailed,
         refusedByCheck,
-        notPrepared,            // an earlier unfinished migration not undone, or this one not recorded
+        notPrepared,  // an earlier unfinished migration not undone, or this one not recorded
         serverMigrationFailed,  // the target was rolled back
         layoutsFailed,          // the layouts written were removed
     };

@@ -162,8 +162,9 @@ std::string duplicatePropertiesSql(const std::string& table) {
     }
     const std::string quotedTable = "\"" + table + "\"";
     return "SELECT \"Row\".\"DeviceID\", \"Row\".\"Name\", \"Row\".\"Value\", \"Row\".\"Value\" "
-           "IS NULL FROM " + quotedTable + " AS \"Row\" JOIN (SELECT \"DeviceID\", \"Name\" FROM " +
-           quotedTable + " WHERE " + readRows +
+           "IS NULL FROM " +
+           quotedTable + " AS \"Row\" JOIN (SELECT \"DeviceID\", \"Name\" FROM " + quotedTable +
+           " WHERE " + readRows +
            " GROUP BY \"DeviceID\", \"Name\" HAVING count(*) > 1) AS \"Twice\" ON "
            "\"Twice\".\"DeviceID\" = \"Row\".\"DeviceID\" AND \"Twice\".\"Name\" = "
            "\"Row\".\"Name\" ORDER BY 1, 2, 3";
@@ -179,9 +180,9 @@ bool findDuplicateProperties(db::DbConnection& source, std::vector<std::string>&
             for (; next < rows.rowCount() && rows.text(next, 0) == rows.text(first, 0) &&
                    rows.text(next, 1) == rows.text(first, 1);
                  ++next)
-                values += (values.empty() ? "" : ", ") +
-                          (rows.text(next, 3) == "t" ? std::string("NULL")
-                                                     : quoted(rows.text(next, 2)));
+                values +=
+                    (values.empty() ? "" : ", ") +
+                    (rows.text(next, 3) == "t" ? std::string("NULL") : quoted(rows.text(next, 2)));
             findings.push_back(formatText("Source check: device %s has %d \"%s\" rows in \"%s\": ",
                                           rows.text(first, 0).c_str(), next - first,
                                           utf8::escapeInvalidBytes(rows.text(first, 1)).c_str(),
@@ -212,8 +213,8 @@ std::string invalidTextFinding(const db::ResultTable& texts, int row) {
     const std::string property = utf8::escapeInvalidBytes(texts.text(row, 3));
     const std::string value = quoted(texts.text(row, 4));
     if (table == "DeviceProperty" || table == "PortProperty") {
-        const std::string what = column == "Value" ? "a \"" + property + "\" value"
-                                                   : "a property name";
+        const std::string what =
+            column == "Value" ? "a \"" + property + "\" value" : "a property name";
         return "Source check: device " + key + " has " + what + " in \"" + table +
                "\" that is not UTF-8: " + value;
     }
@@ -295,10 +296,10 @@ std::optional<std::map<std::string, SourceIds>> readSourceIds(db::DbConnection& 
         if (table.sourceIds) tables.insert(table.sourceIds);
     std::string sql;
     for (const std::string& table : tables)
-        sql += (sql.empty() ? "" : " UNION ALL ") + std::string("SELECT ") +
-               db::sqlLiteral(table) +
+        sql += (sql.empty() ? "" : " UNION ALL ") + std::string("SELECT ") + db::sqlLiteral(table) +
                ", coalesce(array_agg(DISTINCT \"ID\")::text, '{}'), coalesce(max(\"ID\"), "
-               "0)::text FROM " + db::sqlIdentifier(table);
+               "0)::text FROM " +
+               db::sqlIdentifier(table);
     db::ResultTable rows;
     if (!source.exec(sql, &rows)) return std::nullopt;
     std::map<std::string, SourceIds> byTable;
@@ -310,16 +311,19 @@ std::optional<std::map<std::string, SourceIds>> readSourceIds(db::DbConnection& 
 // The condition that picks a written table's rows the chain would meet again.
 std::string collidingRows(const WrittenTable& table, const std::map<std::string, SourceIds>& ids) {
     const std::string column = db::sqlIdentifier(table.column);
-    const SourceIds source = table.sourceIds ? ids.at(table.sourceIds)
-                                             : SourceIds{kStorageLocationIds, "0"};
+    const SourceIds source =
+        table.sourceIds ? ids.at(table.sourceIds) : SourceIds{kStorageLocationIds, "0"};
     std::string copied = column + " = ANY (" + db::sqlLiteral(source.ids) + "::bigint[])";
     std::string belowPseudo = column + " < " + kPseudoDeviceIds;
     switch (table.collision) {
-        case Collision::copiedIds: return copied;
+        case Collision::copiedIds:
+            return copied;
         case Collision::copiedOrNumbered:
             return "(" + copied + " OR " + column + " > " + source.maximum + ") AND " + belowPseudo;
-        case Collision::numbered: return belowPseudo;
-        case Collision::none: break;
+        case Collision::numbered:
+            return belowPseudo;
+        case Collision::none:
+            break;
     }
     return "FALSE";
 }
@@ -413,8 +417,8 @@ std::optional<std::vector<std::string>> findProblems(SourceReader& source,
     return findings;
 }
 
-std::optional<std::vector<std::string>> missingDatabases(db::DbConnection& connection,
-                                                         const std::vector<std::string>& databases) {
+std::optional<std::vector<std::string>> missingDatabases(
+    db::DbConnection& connection, const std::vector<std::string>& databases) {
     std::vector<std::string> missing;
     for (const std::string& name : databases) {
         db::ResultTable found;
@@ -428,8 +432,7 @@ std::optional<std::vector<std::string>> missingDatabases(db::DbConnection& conne
 
 bool siteIsReadyForMigration(const std::string& sourceDatabase, db::DbConnection& target) {
     SourceReader source;
-    const auto findings =
-        source.open(sourceDatabase) ? findProblems(source, target) : std::nullopt;
+    const auto findings = source.open(sourceDatabase) ? findProblems(source, target) : std::nullopt;
     if (findings && findings->empty()) return true;
     if (!findings)
         writeLog(kIncompleteLine);

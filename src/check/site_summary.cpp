@@ -21,12 +21,15 @@ const std::string kUnitsWith =
     "WITH \"Member\" AS (SELECT \"Device\".\"ID\", \"Device\".\"Category\", \"Device\".\"Type\", "
     "\"Host\".\"Value\" AS \"Host\", \"Port\".\"Value\" AS \"Port\" FROM \"Device\" " +
     source_sql::joinAddressRow("Host", "\"Device\".\"ID\"", source_sql::kServerName) + " " +
-    source_sql::joinAddressRow("Port", "\"Device\".\"ID\"", source_sql::kServerPort) + " "
+    source_sql::joinAddressRow("Port", "\"Device\".\"ID\"", source_sql::kServerPort) +
+    " "
     "WHERE NOT \"Device\".\"Deleted\" AND \"Device\".\"Category\" IN (" +
-    source_sql::list(source_sql::kUnitMemberCategories, false) + ")), "
+    source_sql::list(source_sql::kUnitMemberCategories, false) +
+    ")), "
     "\"Unit\" AS (SELECT DISTINCT ON (\"Host\", \"Port\") \"ID\", \"Type\", \"Host\", \"Port\" "
     "FROM \"Member\" WHERE \"Category\" = 9 AND \"Type\" NOT IN (" +
-    source_sql::list(kExcludedCameraTypes, false) + ") "
+    source_sql::list(kExcludedCameraTypes, false) +
+    ") "
     "ORDER BY \"Host\", \"Port\", \"ID\") ";
 
 enum UnitColumn {
@@ -45,7 +48,8 @@ const std::string kUnitsSql =
     "count(*) FILTER (WHERE \"Member\".\"Category\" = 9), "
     "count(*) FILTER (WHERE \"Member\".\"Category\" = 14), "
     "count(*) FILTER (WHERE \"Member\".\"Category\" = 10), \"Unit\".\"ID\" IN (" +
-    source_sql::localDeviceIds() + ") "
+    source_sql::localDeviceIds() +
+    ") "
     "FROM \"Unit\" JOIN \"Member\" ON "
     "\"Member\".\"Host\" = \"Unit\".\"Host\" AND \"Member\".\"Port\" = \"Unit\".\"Port\" "
     "GROUP BY \"Unit\".\"ID\", \"Unit\".\"Type\" ORDER BY 1";
@@ -81,12 +85,12 @@ void addUnit(const db::ResultTable& units, int row, const Catalogues& catalogues
             type = kLibraryDeviceType;
     }
     if (type == kEncoderUnitType) ++summary.encoders;
-    summary.audioDevices += std::max(0, requiredAudioDevices(catalogues.audioCountByModel,
-                                                             typeName, type) -
-                                            textToInt(units.text(row, kUnitAudio)));
-    summary.ioBoxes += std::max(0, requiredIoBoxDevices(catalogues.ioBoxCountByModel, typeName,
-                                                        type) -
-                                       textToInt(units.text(row, kUnitIoBoxes)));
+    summary.audioDevices +=
+        std::max(0, requiredAudioDevices(catalogues.audioCountByModel, typeName, type) -
+                        textToInt(units.text(row, kUnitAudio)));
+    summary.ioBoxes +=
+        std::max(0, requiredIoBoxDevices(catalogues.ioBoxCountByModel, typeName, type) -
+                        textToInt(units.text(row, kUnitIoBoxes)));
 }
 
 bool readCount(db::DbConnection& source, const char* sql, int& count) {

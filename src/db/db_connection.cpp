@@ -71,13 +71,11 @@ bool DbConnection::connect(const std::string& databaseName, const ConnectOptions
     // Host and port are left to libpq (PGHOST, PGPORT, or the local server on
     // the default port); the database name is taken as it stands.
     const std::string settings = sessionOptions();
-    const char* const keywords[] = {"dbname",          "user",
-                                    "password",        "client_encoding",
-                                    "application_name", "options",
-                                    nullptr};
-    const char* const values[] = {databaseName.c_str(),   kLoginRole,       kLoginPassword,
-                                  options.clientEncoding, kApplicationName, settings.c_str(),
-                                  nullptr};
+    const char* const keywords[] = {"dbname",           "user",    "password", "client_encoding",
+                                    "application_name", "options", nullptr};
+    const char* const values[] = {
+        databaseName.c_str(), kLoginRole,       kLoginPassword, options.clientEncoding,
+        kApplicationName,     settings.c_str(), nullptr};
     // A connection the object still held is finished here rather than leaked.
     handle_.reset(PQconnectdbParams(keywords, values, 0));
     if (PQstatus(handle_.get()) != CONNECTION_OK) {
@@ -114,9 +112,7 @@ bool DbConnection::usable() const {
     return connected_ && !lost() && !platform::stopRequested();
 }
 
-bool DbConnection::lost() const {
-    return connected_ && PQstatus(handle_.get()) != CONNECTION_OK;
-}
+bool DbConnection::lost() const { return connected_ && PQstatus(handle_.get()) != CONNECTION_OK; }
 
 bool DbConnection::inTransaction() const {
     if (!handle_) return false;

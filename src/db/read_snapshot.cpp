@@ -6,14 +6,12 @@
 namespace db {
 
 bool beginReadSnapshot(DbConnection& connection) {
-    if (connection.inTransaction())
-        return true;
+    if (connection.inTransaction()) return true;
     return connection.exec("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY");
 }
 
 void endReadSnapshot(DbConnection& connection) {
-    if (!connection.inTransaction() || connection.lost())
-        return;
+    if (!connection.inTransaction() || connection.lost()) return;
     // A pending stop signal refuses statements; this one only ends what the
     // run has finished with, and must not leave the transaction open.
     const platform::StopHold ending;

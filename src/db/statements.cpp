@@ -43,8 +43,8 @@ bool resetSequence(DbConnection& connection, const std::string& sequenceName) {
 
 bool setSequence(DbConnection& connection, const std::string& sequenceName,
                  const std::string& value, bool isCalled) {
-    const std::string sql = "SELECT SETVAL ('\"" + sequenceName + "\"', $1, " +
-                            (isCalled ? "TRUE" : "FALSE") + ");";
+    const std::string sql =
+        "SELECT SETVAL ('\"" + sequenceName + "\"', $1, " + (isCalled ? "TRUE" : "FALSE") + ");";
     return connection.execParams(sql, {value.c_str()});
 }
 

@@ -74,12 +74,12 @@ bool WriteQueue::queueParams(const std::string& sql, int paramCount,
     });
 }
 
-bool WriteQueue::readBehind(const std::string& sql, int paramCount,
-                            const char* const* paramValues, ResultTable* table) {
+bool WriteQueue::readBehind(const std::string& sql, int paramCount, const char* const* paramValues,
+                            ResultTable* table) {
     PGconn* handle = connection_.handle_.get();
     if (!send([&] {
-            return PQsendQueryParams(handle, sql.c_str(), paramCount, nullptr, paramValues,
-                                     nullptr, nullptr, 0);
+            return PQsendQueryParams(handle, sql.c_str(), paramCount, nullptr, paramValues, nullptr,
+                                     nullptr, 0);
         }))
         return false;
     while (inFlight_ > 1)

@@ -33,8 +33,7 @@ void WriteTally::count(PGresult* result) {
             totals_.deleted += rows;
         return;
     }
-    if (std::strcmp(fieldOrEmpty(result, PG_DIAG_SQLSTATE), kForeignKeyViolation) != 0)
-        return;
+    if (std::strcmp(fieldOrEmpty(result, PG_DIAG_SQLSTATE), kForeignKeyViolation) != 0) return;
     ++totals_.refused;
     RefusedRow row = refusedKey(fieldOrEmpty(result, PG_DIAG_MESSAGE_DETAIL));
     row.table = fieldOrEmpty(result, PG_DIAG_TABLE_NAME);
@@ -44,12 +43,10 @@ void WriteTally::count(PGresult* result) {
 RefusedRow refusedKey(const std::string& detail) {
     const size_t open = detail.find('(');
     const size_t middle = detail.find(")=(", open);
-    if (open == std::string::npos || middle == std::string::npos)
-        return {};
+    if (open == std::string::npos || middle == std::string::npos) return {};
     const size_t valueStart = middle + 3;
     const size_t close = detail.find(')', valueStart);
-    if (close == std::string::npos)
-        return {};
+    if (close == std::string::npos) return {};
     return {"", detail.substr(open + 1, middle - open - 1),
             detail.substr(valueStart, close - valueStart)};
 }

@@ -96,7 +96,8 @@ private:
     bool writeLayout(const db::ResultTable& layouts, int row) {
         append({nullptr, layouts.getValue(row, kLayoutNameColumn), "8",
                 layouts.getValue(row, kLayoutDescriptionColumn), "4",
-                layouts.getValue(row, kLayoutRowsColumn), layouts.getValue(row, kLayoutColumnsColumn),
+                layouts.getValue(row, kLayoutRowsColumn),
+                layouts.getValue(row, kLayoutColumnsColumn),
                 keep(layout::layoutDisplayMode(layouts.text(row, kLayoutDisplayModeColumn))), "0"});
         return write("CDB_T_Layout", 9, true, "Layout_ID_seq");
     }
@@ -120,7 +121,8 @@ private:
     bool writeImages() {
         for (int i = 0; i < images_.rowCount(); ++i) {
             append({imageItems_[i].c_str(), isTrue(images_, i, kImageStretchColumn) ? "4" : "0",
-                    images_.getValue(i, kImageFileColumn), images_.getValue(i, kImageAlignmentColumn),
+                    images_.getValue(i, kImageFileColumn),
+                    images_.getValue(i, kImageAlignmentColumn),
                     keep(layout::imageRotation(images_.text(i, kImageRotationColumn))),
                     isTrue(images_, i, kImageFlipColumn) ? "1" : "0"});
         }
@@ -258,8 +260,8 @@ bool removeLayouts(db::DbConnection& client) {
         removed = client.exec("DELETE FROM \"CDB_T_Layout\" WHERE \"ID\" >= '1000';");
         removed &= db::truncateTable(client, "CDB_T_LayoutMonitorSequence");
         removed &= db::setSequence(client, "Layout_ID_seq", std::to_string(kFirstLayoutId), false);
-        removed &= db::setSequence(client, "LayoutItem_ID_seq",
-                                   std::to_string(kLastReservedItemId), true);
+        removed &=
+            db::setSequence(client, "LayoutItem_ID_seq", std::to_string(kLastReservedItemId), true);
     });
     if (!reached) {
         const std::string& name = client.databaseName();

@@ -37,10 +37,10 @@ bool rollbackTarget(db::DbConnection& target,
         for (const std::string& table : truncatedTables())
             emptied &= db::truncateTable(target, table);
         db::ResultTable owned;
-        emptied &= target.exec(std::string(kOwnedSequencesSql) +
-                                    before_image::reachedTablesSql(truncatedTables()) +
-                                    ") ORDER BY 1",
-                                &owned);
+        emptied &=
+            target.exec(std::string(kOwnedSequencesSql) +
+                            before_image::reachedTablesSql(truncatedTables()) + ") ORDER BY 1",
+                        &owned);
         emptied &= db::resetSequence(target, pinSequence);
         // The catalogue's own sequences follow below; the pins' is reset above.
         for (int row = 0; row < owned.rowCount(); ++row) {
@@ -49,8 +49,7 @@ bool rollbackTarget(db::DbConnection& target,
                 sequence == pinSequence ||
                 std::any_of(sequenceByTable.begin(), sequenceByTable.end(),
                             [&](const auto& entry) { return entry.second == sequence; });
-            if (!listed)
-                emptied &= db::resetSequence(target, sequence);
+            if (!listed) emptied &= db::resetSequence(target, sequence);
         }
         for (const auto& [table, sequence] : sequenceByTable)
             emptied &= db::resetSequence(target, sequence);

@@ -30,8 +30,7 @@ struct Comment {
 
 std::optional<Comment> readComment(db::DbConnection& connection, const std::string& database) {
     db::ResultTable rows;
-    if (!connection.execParams(kCommentSql, {database.c_str()}, &rows))
-        return std::nullopt;
+    if (!connection.execParams(kCommentSql, {database.c_str()}, &rows)) return std::nullopt;
     Comment comment;
     if (rows.rowCount() == 1 && rows.text(0, 0) != "t") {
         comment.present = true;
@@ -48,8 +47,7 @@ std::string commentSql(const std::string& database, const std::string& text) {
 // Runs `statements` in one transaction: committed when they all succeed,
 // otherwise rolled back, leaving no transaction open either way.
 bool inOneCommit(db::DbConnection& connection, const std::function<bool()>& statements) {
-    if (connection.exec("BEGIN") && statements() && connection.exec("COMMIT"))
-        return true;
+    if (connection.exec("BEGIN") && statements() && connection.exec("COMMIT")) return true;
     // A stop signal that refused the COMMIT must not refuse this too. Its own
     // result adds nothing: the caller fails either way, and a connection that
     // cannot run it is lost, its transaction ended by the server.
@@ -62,18 +60,15 @@ bool inOneCommit(db::DbConnection& connection, const std::function<bool()>& stat
 
 std::optional<bool> isRecorded(db::DbConnection& connection, const std::string& targetDatabase) {
     const auto comment = readComment(connection, targetDatabase);
-    if (!comment)
-        return std::nullopt;
+    if (!comment) return std::nullopt;
     return comment->isRecord();
 }
 
 bool record(db::DbConnection& connection, const std::string& targetDatabase,
             const std::function<bool()>& alsoInCommit) {
     const auto comment = readComment(connection, targetDatabase);
-    if (!comment)
-        return false;
-    if (comment->isRecord())
-        return true;
+    if (!comment) return false;
+    if (comment->isRecord()) return true;
     // A commit that waits for the disk: the record is there after a power cut
     // before the first row is written.
     return inOneCommit(connection, [&] {
@@ -86,10 +81,8 @@ bool record(db::DbConnection& connection, const std::string& targetDatabase,
 bool clearDurably(db::DbConnection& connection, const std::string& targetDatabase,
                   const std::string& sequenceName, const std::function<bool()>& alsoInCommit) {
     const auto comment = readComment(connection, targetDatabase);
-    if (!comment)
-        return false;
-    if (!comment->isRecord() && !alsoInCommit)
-        return db::commitDurably(connection, sequenceName);
+    if (!comment) return false;
+    if (!comment->isRecord() && !alsoInCommit) return db::commitDurably(connection, sequenceName);
     const std::string earlier =
         comment->isRecord() ? comment->text.substr(std::string(kMarker).size()) : comment->text;
     return inOneCommit(connection, [&] {

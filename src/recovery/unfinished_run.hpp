@@ -30,7 +30,6 @@ bool record(db::DbConnection& connection, const std::string& targetDatabase,
 // writes (when given). False when a statement failed: then nothing of it is
 // committed and the record stays.
 bool clearDurably(db::DbConnection& connection, const std::string& targetDatabase,
-                  const std::string& sequenceName,
-                  const std::function<bool()>& alsoInCommit = {});
+                  const std::string& sequenceName, const std::function<bool()>& alsoInCommit = {});
 
 }  // namespace unfinished_run

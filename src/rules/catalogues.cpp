@@ -11,10 +11,8 @@
 std::string frameRateCatalogueKey(const std::string& model, const std::string& codec,
                                   const std::string& tvStandard) {
     std::string key = model;
-    if (!codec.empty())
-        key += "+" + codec;
-    if (!tvStandard.empty())
-        key += "+" + tvStandard;
+    if (!codec.empty()) key += "+" + codec;
+    if (!tvStandard.empty()) key += "+" + tvStandard;
     return key;
 }
 
@@ -46,8 +44,7 @@ const std::vector<ChildCountRow>& childCountRows() {
 std::map<std::string, int> childCounts(std::optional<int> ChildCountRow::*column) {
     std::map<std::string, int> counts;
     for (const ChildCountRow& row : childCountRows()) {
-        if (!(row.*column))
-            continue;
+        if (!(row.*column)) continue;
         for (const std::string& model : row.models) counts[model] = *(row.*column);
     }
     return counts;
@@ -121,13 +118,9 @@ std::map<std::string, std::string> sequenceByTable() {
     return sequences;
 }
 
-std::map<std::string, int> audioCountByModel() {
-    return childCounts(&ChildCountRow::audio);
-}
+std::map<std::string, int> audioCountByModel() { return childCounts(&ChildCountRow::audio); }
 
-std::map<std::string, int> ioBoxCountByModel() {
-    return childCounts(&ChildCountRow::ioBox);
-}
+std::map<std::string, int> ioBoxCountByModel() { return childCounts(&ChildCountRow::ioBox); }
 
 PropertyDefaults encoderPropertyDefaults() {
     return {
@@ -162,9 +155,7 @@ PropertyDefaults commonPropertyDefaults() {
     };
 }
 
-PropertyDefaults ioBoxPropertyDefaults() {
-    return {{"Poll Interval", "250"}};
-}
+PropertyDefaults ioBoxPropertyDefaults() { return {{"Poll Interval", "250"}}; }
 
 // The full stops in the third and fourth areas are what the newer release
 // itself writes; they are kept as they are.

@@ -91,4 +91,3 @@ std::string DeviceNameSanitizer::sanitizeDeviceName(const std::string& name) {
     ++suffixCounter_;
     return kPrefix + copy + suffix;
 }
-

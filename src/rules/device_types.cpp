@@ -76,8 +76,7 @@ int requiredAudioDevices(const std::map<std::string, int>& audioCountByModel,
                          const std::string& modelName, int typeCode) {
     static const std::vector<int> oneAudio = {40, 42, 45, 47, 48, 49, 50, 51,
                                               52, 53, 54, 56, 58, 59, 60};
-    if (typeCode == kLibraryDeviceType)
-        return libraryDeviceCount(audioCountByModel, modelName);
+    if (typeCode == kLibraryDeviceType) return libraryDeviceCount(audioCountByModel, modelName);
     return listed(oneAudio, typeCode) ? 1 : 0;
 }
 
@@ -86,10 +85,8 @@ int requiredIoBoxDevices(const std::map<std::string, int>& ioBoxCountByModel,
     static const std::vector<int> oneIoBox = {17, 20, 24, 40, 42, 45, 47, 49, 50,
                                               51, 52, 53, 54, 55, 56, 58, 59, 60};
     // The four-channel encoder carries one IO box per channel.
-    if (typeCode == kEncoderUnitType)
-        return 4;
-    if (typeCode == kLibraryDeviceType)
-        return libraryDeviceCount(ioBoxCountByModel, modelName);
+    if (typeCode == kEncoderUnitType) return 4;
+    if (typeCode == kLibraryDeviceType) return libraryDeviceCount(ioBoxCountByModel, modelName);
     return listed(oneIoBox, typeCode) ? 1 : 0;
 }
 

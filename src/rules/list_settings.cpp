@@ -17,8 +17,7 @@ bool contains(std::string_view text, std::string_view part) {
 int findRow(const db::ResultTable& table, std::string_view name, int from = 0) {
     for (int row = from; row < table.rowCount(); ++row) {
         const char* rowName = table.getValue(row, 1);
-        if (rowName && name == rowName)
-            return row;
+        if (rowName && name == rowName) return row;
     }
     return -1;
 }
@@ -48,8 +47,7 @@ constexpr ComputedListName kComputedLists[] = {
 
 ComputedList computedListOf(const std::string& settingName) {
     for (const auto& list : kComputedLists)
-        if (contains(settingName, list.part))
-            return list.kind;
+        if (contains(settingName, list.part)) return list.kind;
     return ComputedList::None;
 }
 
@@ -80,13 +78,11 @@ StreamFacts collectStreamFacts(const StreamContext& context, const db::ResultTab
     StreamFacts facts;
     bool haveModel = false, haveStandard = false, haveInterval = false, haveQuality = false;
     for (int row = 0; row < table.rowCount(); ++row) {
-        if (haveModel && haveStandard && haveInterval && haveQuality)
-            break;
+        if (haveModel && haveStandard && haveInterval && haveQuality) break;
         const std::string name = table.text(row, 1);
         const std::string value = table.text(row, 2);
         if (name == "Type") {
-            if (value == "Library Device")
-                facts.libraryDevice = true;
+            if (value == "Library Device") facts.libraryDevice = true;
             if (value == "Generic Camera" &&
                 !isStandardVariant(table.text(findRow(table, "Type Name"), 2)))
                 facts.genericNonVariantCamera = true;
@@ -120,10 +116,8 @@ std::string frameRateText(const StreamFacts& facts, const StreamContext& context
                           const std::string& codec) {
     const int rate =
         frameRateForInterval(facts.model, facts.tvStandard, context, codec, facts.interval);
-    if (facts.genericNonVariantCamera)
-        return formatText("%d", rate);
-    if (facts.libraryDevice)
-        return formatText("%dfps", rate);
+    if (facts.genericNonVariantCamera) return formatText("%d", rate);
+    if (facts.libraryDevice) return formatText("%dfps", rate);
     return formatText("%d fps", rate);
 }
 
@@ -158,8 +152,7 @@ void storeSetting(db::ResultTable& table, const std::string& settingName, const 
         table.setValue(row, 2, value);
         return;
     }
-    if (table.rowCount() == 0)
-        return;
+    if (table.rowCount() == 0) return;
     table.appendRow({table.getValue(0, 0), store.keep(settingName), value});
 }
 
@@ -172,15 +165,14 @@ void setListProperty(const StreamContext& context, const std::string& settingNam
         // Every codec setting takes the device's current codec; without one
         // there is nothing to say.
         const int codecRow = findRow(table, "Video Codec");
-        if (codecRow < 0)
-            return;
+        if (codecRow < 0) return;
         value = table.getValue(codecRow, 2);
     } else if (contains(settingName, "Jpeg Resolution List") ||
                contains(settingName, "Mpeg4 Resolution List")) {
         // Without a resolution the setting is stored as NULL.
         const int resolutionRow =
             findLastRow(table, context.useSecondaryStream ? "Default Resolution Secondary"
-                                                           : "Default Resolution");
+                                                          : "Default Resolution");
         value = table.getValue(resolutionRow, 2);
     } else {
         const ComputedList kind = computedListOf(settingName);

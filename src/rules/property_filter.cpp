@@ -57,10 +57,8 @@ bool keepCameraProperty(const Catalogues& catalogues, int typeCode, const std::s
     std::vector<NameSet> allowed = {&Catalogues::deviceLevelPropertyNames,
                                     &Catalogues::cameraPropertyNames};
     for (const CameraExtras& row : cameraExtras()) {
-        if (typeCode < row.firstType || typeCode > row.lastType)
-            continue;
-        if (row.variant && *row.variant != standardVariantModel)
-            continue;
+        if (typeCode < row.firstType || typeCode > row.lastType) continue;
+        if (row.variant && *row.variant != standardVariantModel) continue;
         allowed.insert(allowed.end(), row.sets.begin(), row.sets.end());
     }
     return std::any_of(allowed.begin(), allowed.end(),
@@ -100,8 +98,7 @@ bool keepIoBoxProperty(const Catalogues& catalogues, int typeCode, const std::st
     if (typeCode == 61 && (name == "DetectionType" || name == "UnattendedDetectionTime"))
         return false;
     for (DefaultList list : ioBoxBaseDefaults())
-        if (hasName(catalogues.*list, name))
-            return true;
+        if (hasName(catalogues.*list, name)) return true;
     const std::vector<IoBoxFamily>& families = ioBoxFamilies();
     const auto entry = std::find_if(families.begin(), families.end(), [&](const IoBoxFamily& f) {
         return std::find(f.entryTypes.begin(), f.entryTypes.end(), typeCode) != f.entryTypes.end();
@@ -124,10 +121,8 @@ bool keepDeviceProperty(const Catalogues& catalogues, const std::string& categor
                         const std::string& name, bool standardVariantModel) {
     if (category == "Camera")
         return keepCameraProperty(catalogues, typeCode, name, standardVariantModel);
-    if (category == "IO Box")
-        return keepIoBoxProperty(catalogues, typeCode, name);
-    if (category == "Audio")
-        return keepAudioProperty(catalogues, name);
+    if (category == "IO Box") return keepIoBoxProperty(catalogues, typeCode, name);
+    if (category == "Audio") return keepAudioProperty(catalogues, name);
     // Any other kind (an empty category included) keeps nothing here.
     return false;
 }

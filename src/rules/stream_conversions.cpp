@@ -38,8 +38,7 @@ int closestRateValue(const std::vector<int>& rates, long long target, ValueOf va
     for (int rate : rates) {
         const int value = valueOf(rate);
         const long long distance = std::llabs(target - value);
-        if (!first && distance >= bestDistance)
-            break;
+        if (!first && distance >= bestDistance) break;
         result = value;
         bestDistance = distance;
         first = false;
@@ -47,9 +46,7 @@ int closestRateValue(const std::vector<int>& rates, long long target, ValueOf va
     return result;
 }
 
-int intervalOfRate(int rate) {
-    return static_cast<int>(std::lround(1000.0 / rate));
-}
+int intervalOfRate(int rate) { return static_cast<int>(std::lround(1000.0 / rate)); }
 
 // ---- Image quality ------------------------------------------------------------
 
@@ -165,8 +162,7 @@ const std::vector<WidthRow>& resolutionWidths() {
 std::string resolutionByIndex(const std::string& model, bool ntsc, int index,
                               const std::string& defaultText) {
     for (const IndexFamily& family : resolutionFamilies()) {
-        if (!isOneOf(model, family.models))
-            continue;
+        if (!isOneOf(model, family.models)) continue;
         for (const IndexSpan& span : family.spans)
             if (index >= span.first && index <= span.last)
                 return (ntsc || span.pal == nullptr) ? span.ntsc : span.pal;
@@ -179,11 +175,9 @@ std::string resolutionByWidth(const std::string& model, bool ntsc, int width,
                               const std::string& typeName, const std::string& defaultText) {
     const auto row = std::find_if(resolutionWidths().begin(), resolutionWidths().end(),
                                   [&](const WidthRow& r) { return r.width == width; });
-    if (row == resolutionWidths().end())
-        return defaultText;
+    if (row == resolutionWidths().end()) return defaultText;
     const WidthChoice& choice = model == "Generic Camera" ? row->genericCamera : row->libraryDevice;
-    if (choice.ntsc == nullptr)
-        return defaultText;
+    if (choice.ntsc == nullptr) return defaultText;
     if (choice.hvxKaModel != nullptr && typeName.find("HVX-KA") != std::string::npos)
         return choice.hvxKaModel;
     return (ntsc || choice.pal == nullptr) ? choice.ntsc : choice.pal;
@@ -192,8 +186,7 @@ std::string resolutionByWidth(const std::string& model, bool ntsc, int width,
 }  // namespace
 
 std::string effectiveTvStandard(const char* tvStandard, const StreamContext& context) {
-    if (tvStandard != nullptr && *tvStandard != '\0')
-        return tvStandard;
+    if (tvStandard != nullptr && *tvStandard != '\0') return tvStandard;
     // An empty system standard is as good as none.
     if (context.systemTvStandard && !context.systemTvStandard->empty())
         return *context.systemTvStandard;
@@ -214,26 +207,22 @@ std::string frameRateKey(const std::string& model, const std::string& codec, con
     // Only "NTSC" selects the NTSC rates; every other standard text is PAL,
     // whatever its spelling, so it must find the PAL rates too.
     const std::string standard = isNtsc(tvStandard, context) ? "NTSC" : "PAL";
-    if (isOneOf(model, byCodec))
-        return frameRateCatalogueKey(model, upperCodec, "");
-    if (isOneOf(model, byStandard))
-        return frameRateCatalogueKey(model, "", standard);
+    if (isOneOf(model, byCodec)) return frameRateCatalogueKey(model, upperCodec, "");
+    if (isOneOf(model, byStandard)) return frameRateCatalogueKey(model, "", standard);
     return frameRateCatalogueKey(model, upperCodec, standard);
 }
 
 int convertDefaultInterval(const std::string& model, const char* tvStandard,
                            const StreamContext& context, const std::string& codec, int interval) {
     const std::vector<int>* rates = catalogueRates(model, tvStandard, context, codec);
-    if (rates == nullptr)
-        return interval;
+    if (rates == nullptr) return interval;
     return closestRateValue(*rates, interval, intervalOfRate);
 }
 
 int frameRateForInterval(const std::string& model, const char* tvStandard,
                          const StreamContext& context, const std::string& codec, int interval) {
     const std::vector<int>* rates = catalogueRates(model, tvStandard, context, codec);
-    if (rates == nullptr)
-        return interval < 1 ? 30 : 1000 / interval;
+    if (rates == nullptr) return interval < 1 ? 30 : 1000 / interval;
     const int target = static_cast<int>(std::lround(1000.0 / (interval < 1 ? 1 : interval)));
     return closestRateValue(*rates, target, [](int rate) { return rate; });
 }
@@ -244,8 +233,7 @@ int convertImageQuality(const std::string& model, const std::string& codec, int 
         isBitRate = false;
         const QualityLevels* levels = &kGeneralQualityLevels;
         for (const QualityLevels& row : qualityLevelRows())
-            if (isOneOf(model, row.models))
-                levels = &row;
+            if (isOneOf(model, row.models)) levels = &row;
         // A percentage outside 0..100 would give a level the list does not
         // offer; -1 (no quality) gives the same level as 0.
         const int percent = std::clamp(quality, 0, 100);
@@ -256,8 +244,7 @@ int convertImageQuality(const std::string& model, const std::string& codec, int 
     const double v = std::trunc(quality / 100.0 * 1984 + 0.5);
     int bitRate = 0;
     for (int entry : kBitRates) {
-        if (entry > v + 64)
-            break;
+        if (entry > v + 64) break;
         bitRate = entry;
     }
     return bitRate;

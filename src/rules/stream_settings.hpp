@@ -25,8 +25,8 @@ std::string frameRateCatalogueKey(const std::string& model, const std::string& c
 
 // A null or empty TV standard falls back to the system's, then to "PAL".
 std::string effectiveTvStandard(const char* tvStandard, const StreamContext& context);
-std::string frameRateKey(const std::string& model, const std::string& codec,
-                         const char* tvStandard, const StreamContext& context);
+std::string frameRateKey(const std::string& model, const std::string& codec, const char* tvStandard,
+                         const StreamContext& context);
 // The interval (ms) of the catalogued frame rate closest to `interval`.
 int convertDefaultInterval(const std::string& model, const char* tvStandard,
                            const StreamContext& context, const std::string& codec, int interval);

@@ -12,15 +12,15 @@ namespace utf8 {
 
 enum class WalkError {
     none,
-    illegalLength,       // the lead byte starts no sequence (10xxxxxx, 0xFE, 0xFF)
-    notEnoughCharacters, // the sequence runs past the end of the text
-    illegalFollowing,    // a byte after the lead byte is not 10xxxxxx
+    illegalLength,        // the lead byte starts no sequence (10xxxxxx, 0xFE, 0xFF)
+    notEnoughCharacters,  // the sequence runs past the end of the text
+    illegalFollowing,     // a byte after the lead byte is not 10xxxxxx
 };
 
 struct Character {
-    size_t length = 1;              // bytes the character takes in the text
-    bool ascii = false;             // a single byte below 0x80
-    std::optional<char16_t> unit;   // multi-byte only: its one UTF-16 unit, if any
+    size_t length = 1;             // bytes the character takes in the text
+    bool ascii = false;            // a single byte below 0x80
+    std::optional<char16_t> unit;  // multi-byte only: its one UTF-16 unit, if any
     WalkError error = WalkError::none;
 };
 

@@ -6,8 +6,7 @@
 std::vector<std::string> truncatedTables() {
     std::vector<const WrittenTable*> truncated;
     for (const WrittenTable& table : kWrittenTables)
-        if (table.truncation > 0)
-            truncated.push_back(&table);
+        if (table.truncation > 0) truncated.push_back(&table);
     std::sort(truncated.begin(), truncated.end(), [](const WrittenTable* a, const WrittenTable* b) {
         return a->truncation < b->truncation;
     });

@@ -101,8 +101,7 @@ bool keepOneAudioChannelPerParent(Migrator& migrator, AudioParentList& parents) 
             continue;
         }
         for (AudioParent& entry : parents)
-            if (entry.audioId == channel)
-                entry.audioId = firstChannel;
+            if (entry.audioId == channel) entry.audioId = firstChannel;
         // The ID comes from an integer column, so it is pasted as it stands.
         // Queued: nothing here reads the marks back.
         if (!migrator.target->queueExec("UPDATE \"Device\" SET \"Deleted\" = TRUE WHERE \"ID\" = " +
@@ -124,16 +123,13 @@ void rebuildParentLinks(db::ResultTable& links, const db::ResultTable& devices,
     });
     std::string currentParent = "-1";
     for (const AudioParent& entry : parents) {
-        if (entry.parentId == currentParent)
-            continue;
+        if (entry.parentId == currentParent) continue;
         currentParent = entry.parentId;
         links.appendRow({entry.audioId.c_str(), entry.parentId.c_str(), kLinkPositions[0]});
         int cameras = 0;
         for (const int d : index.children(entry.parentId)) {
-            if (cameras == kMaxCameraLinks)
-                break;
-            if (devices.text(d, kCategory) != "9")
-                continue;
+            if (cameras == kMaxCameraLinks) break;
+            if (devices.text(d, kCategory) != "9") continue;
             ++cameras;
             links.appendRow(
                 {entry.audioId.c_str(), devices.getValue(d, kDeviceId), kLinkPositions[cameras]});
@@ -146,8 +142,7 @@ void rebuildParentLinks(db::ResultTable& links, const db::ResultTable& devices,
 bool Migrator::migrateAudio2Camera() {
     writeLog("Begin to migrate table: ", "Audio2Camera", 0);
     db::ResultTable links;
-    if (!selectAll(links, "Audio2Camera", ""))
-        return false;
+    if (!selectAll(links, "Audio2Camera", "")) return false;
     db::ResultTable devices;
     if (!target->exec("SELECT \"ID\", \"ParentID\", \"Type\", \"Category\", \"IndexOrder\" FROM "
                       "\"Device\" ORDER BY \"ParentID\", \"IndexOrder\" DESC;",
@@ -162,8 +157,7 @@ bool Migrator::migrateAudio2Camera() {
     // but it fails.
     const bool linksCopied = copyRows(links, "Audio2Camera", 3, false, "");
 
-    if (!keepOneAudioChannelPerParent(*this, parents))
-        return false;
+    if (!keepOneAudioChannelPerParent(*this, parents)) return false;
     rebuildParentLinks(links, devices, index, parents);
     const bool rebuiltCopied = copyRows(links, "Audio2Camera", 3, false, "");
     writeLog("Finished migrating table: ", "Audio2Camera", 0);

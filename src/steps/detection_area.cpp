@@ -6,8 +6,8 @@
 #include <cmath>
 
 #include "common/format.hpp"
-#include "steps/migrator.hpp"
 #include "rules/source_sql.hpp"
+#include "steps/migrator.hpp"
 
 namespace {
 
@@ -44,10 +44,8 @@ const std::string kWatchingCameraResolutionSql =
 // coordinates cannot overflow the conversion.
 int scaleCoordinate(int value, double factor) {
     const double scaled = std::trunc(value * factor);
-    if (scaled >= static_cast<double>(INT_MAX))
-        return INT_MAX;
-    if (scaled <= static_cast<double>(INT_MIN))
-        return INT_MIN;
+    if (scaled >= static_cast<double>(INT_MAX)) return INT_MAX;
+    if (scaled <= static_cast<double>(INT_MIN)) return INT_MIN;
     return static_cast<int>(scaled);
 }
 
@@ -85,8 +83,7 @@ std::string scaleDetectionArea(const std::optional<std::string>& cameraResolutio
     std::string::size_type start = 0;
     for (int i = 0; i < 3; ++i) {
         const auto comma = area.find(',', start);
-        if (comma == std::string::npos)
-            return area;
+        if (comma == std::string::npos) return area;
         coordinates[i] = textToInt(area.substr(start, comma - start));
         start = comma + 1;
     }
@@ -97,4 +94,3 @@ std::string scaleDetectionArea(const std::optional<std::string>& cameraResolutio
                       scaleCoordinate(coordinates[2], xFactor),
                       scaleCoordinate(coordinates[3], yFactor));
 }
-

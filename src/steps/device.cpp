@@ -11,9 +11,9 @@
 #include "common/format.hpp"
 #include "common/log.hpp"
 #include "db/statements.hpp"
-#include "steps/migrator.hpp"
 #include "rules/device_types.hpp"
 #include "rules/source_sql.hpp"
+#include "steps/migrator.hpp"
 
 namespace {
 
@@ -37,7 +37,8 @@ const std::string kGroupSql =
     "\"ParentID\" FROM \"Device\", \"PortProperty\" AS \"A\", \"PortProperty\" AS \"B\" WHERE " +
     source_sql::sameAddressAs("A", "B", {.qualified = true, .deviceFirst = false}) +
     " AND \"B\".\"DeviceID\" = \"A\".\"DeviceID\" AND \"A\".\"DeviceID\" = \"Device\".\"ID\" AND "
-    "\"Device\".\"Category\" IN (" + source_sql::list(source_sql::kUnitMemberCategories, true) +
+    "\"Device\".\"Category\" IN (" +
+    source_sql::list(source_sql::kUnitMemberCategories, true) +
     ") AND \"Device\".\"Deleted\" = 'FALSE' ;";
 
 const char* const kTypeNameSql =
@@ -227,8 +228,7 @@ bool readFreeChannels(Migrator& migrator, const Unit& unit, std::vector<std::str
     if (!unit.isEncoderUnit()) return true;
     db::ResultTable used;
     if (!migrator.source->execParams(kChannelsInUseSql, {unit.id.c_str()}, &used)) return false;
-    for (int row = 0; row < used.rowCount(); ++row)
-        std::erase(free, used.text(row, 0));
+    for (int row = 0; row < used.rowCount(); ++row) std::erase(free, used.text(row, 0));
     return true;
 }
 

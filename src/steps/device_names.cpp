@@ -1,13 +1,14 @@
 // The device-name adjustment, run once every device and property is in the
 // target: camera names with forbidden characters or too many units are made
 // legal, channel parents and dependent IO Box/audio devices follow them.
+#include "rules/device_names.hpp"
+
 #include <vector>
 
 #include "common/log.hpp"
 #include "db/statements.hpp"
-#include "steps/migrator.hpp"
 #include "platform/notice.hpp"
-#include "rules/device_names.hpp"
+#include "steps/migrator.hpp"
 
 bool Migrator::adjustDeviceNames() {
     writeLog("Begin to adjust Device Names");
@@ -31,25 +32,25 @@ bool Migrator::adjustDeviceNames() {
         const std::string newName = sanitizer.sanitizeDeviceName(name);
         if (newName != name && category == "9") {
             changeList.push_back(DecodeUtf8String(name + " -> " + newName, codePage));
-            if (!target->queueExec("UPDATE \"DeviceProperty\" SET \"Value\" = " +
-                              db::sqlLiteral(newName) + " WHERE \"DeviceID\" = " + deviceId +
-                              " AND \"Name\" = 'Name'"))
+            if (!target->queueExec(
+                    "UPDATE \"DeviceProperty\" SET \"Value\" = " + db::sqlLiteral(newName) +
+                    " WHERE \"DeviceID\" = " + deviceId + " AND \"Name\" = 'Name'"))
                 return false;
             // A channel's unit carries the channel's name when it has only one
             // name to show; it follows the rename then, and only then.
             if (type == "48" &&
-                !target->queueExec("UPDATE \"DeviceProperty\" SET \"Value\" = " +
-                              db::sqlLiteral(newName) + " FROM \"Device\" WHERE \"DeviceID\" = " +
-                              parentId + " AND \"Name\" = 'Name' AND \"Value\" = " +
-                              db::sqlLiteral(name)))
+                !target->queueExec(
+                    "UPDATE \"DeviceProperty\" SET \"Value\" = " + db::sqlLiteral(newName) +
+                    " FROM \"Device\" WHERE \"DeviceID\" = " + parentId +
+                    " AND \"Name\" = 'Name' AND \"Value\" = " + db::sqlLiteral(name)))
                 return false;
         }
         // IO Box and audio devices under a device show their parent's name.
         if (category != "9" && parentId != "0" &&
             !target->queueExec("UPDATE \"DeviceProperty\" SET \"Value\" = (SELECT \"Value\" FROM "
-                          "\"DeviceProperty\" WHERE \"DeviceID\" = " +
-                          parentId + " AND \"Name\" = 'Name') WHERE \"DeviceID\" = " + deviceId +
-                          " AND \"Name\" = 'Name'"))
+                               "\"DeviceProperty\" WHERE \"DeviceID\" = " +
+                               parentId + " AND \"Name\" = 'Name') WHERE \"DeviceID\" = " +
+                               deviceId + " AND \"Name\" = 'Name'"))
             return false;
     }
 

@@ -35,9 +35,12 @@ const std::map<std::string, VmdSet>& vmdSetByModel() {
 
 const char* categoryText(int category) {
     switch (category) {
-        case kEncoderCategory: return "Encoder";
-        case kIoBoxCategory: return "IO Box";
-        default: return "Audio";
+        case kEncoderCategory:
+            return "Encoder";
+        case kIoBoxCategory:
+            return "IO Box";
+        default:
+            return "Audio";
     }
 }
 
@@ -104,9 +107,15 @@ void appendVmdRows(const Migrator& migrator, NewRows& rows, const char* channel)
                 rows.append(name, value);
             }
             break;
-        case VmdSet::B: rows.appendAll(migrator.vmdPropertyDefaultsB); break;
-        case VmdSet::C: rows.appendAll(migrator.vmdPropertyDefaultsC); break;
-        case VmdSet::D: appendChannelVmdRows(migrator, rows, channel); break;
+        case VmdSet::B:
+            rows.appendAll(migrator.vmdPropertyDefaultsB);
+            break;
+        case VmdSet::C:
+            rows.appendAll(migrator.vmdPropertyDefaultsC);
+            break;
+        case VmdSet::D:
+            appendChannelVmdRows(migrator, rows, channel);
+            break;
     }
 }
 
@@ -130,8 +139,7 @@ bool Migrator::createDeviceProperties(const char* channel, const std::string& te
         return false;
 
     NewRows rows(newDeviceId);
-    if (category == kEncoderCategory || category == kIoBoxCategory ||
-        category == kAudioCategory) {
+    if (category == kEncoderCategory || category == kIoBoxCategory || category == kAudioCategory) {
         appendCommonRows(*this, rows, templ, templateDeviceId, category);
         if (category == kEncoderCategory) {
             rows.appendAll(encoderPropertyDefaults);

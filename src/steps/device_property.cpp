@@ -8,12 +8,12 @@
 
 #include "common/format.hpp"
 #include "common/log.hpp"
-#include "steps/detection_area.hpp"
-#include "steps/migrator.hpp"
 #include "rules/device_types.hpp"
 #include "rules/property_filter.hpp"
 #include "rules/source_sql.hpp"
 #include "rules/stream_settings.hpp"
+#include "steps/detection_area.hpp"
+#include "steps/migrator.hpp"
 
 namespace {
 
@@ -31,7 +31,8 @@ const std::string kLocalDevicesSql =
     "LEFT OUTER JOIN \"DeviceProperty\" AS \"F\" ON \"A\".\"DeviceID\" = \"F\".\"DeviceID\" AND "
     "\"F\".\"Name\" = 'Type Name'\t\t"
     "LEFT OUTER JOIN \"Device\" ON \"Device\".\"ID\" = \"A\".\"DeviceID\"\t\t"
-    "WHERE " + source_sql::isLocal("A") + ";";
+    "WHERE " +
+    source_sql::isLocal("A") + ";";
 
 constexpr const char* kDevicePropertiesSql =
     "SELECT * FROM \"DeviceProperty\" WHERE \"DeviceID\" = $1;";
@@ -81,8 +82,7 @@ bool contains(std::string_view text, std::string_view part) {
 int findRow(const db::ResultTable& table, std::string_view name) {
     for (int row = 0; row < table.rowCount(); ++row) {
         const char* rowName = table.getValue(row, 1);
-        if (rowName && name == rowName)
-            return row;
+        if (rowName && name == rowName) return row;
     }
     return -1;
 }
@@ -156,8 +156,7 @@ constexpr Replacement kUpperCaseCodecs[] = {
 template <std::size_t N>
 const char* replacementFor(const Replacement (&replacements)[N], std::string_view from) {
     for (const Replacement& r : replacements)
-        if (from == r.from)
-            return r.to;
+        if (from == r.from) return r.to;
     return nullptr;
 }
 
@@ -187,8 +186,7 @@ RowOutcome rewriteRow(Migrator& migrator, const DeviceInfo& device, const Device
         const char* params[] = {device.id.c_str()};
         if (!migrator.source->execParams(kUnitProtocolSql, 1, params, &protocol))
             return RowOutcome::Failed;
-        if (protocol.rowCount() > 0)
-            rows.setValue(row, 2, store.keep(protocol.text(0, 0)));
+        if (protocol.rowCount() > 0) rows.setValue(row, 2, store.keep(protocol.text(0, 0)));
         return RowOutcome::Kept;
     }
     if ((identity.libraryDevice || identity.standardVariantModel) &&
@@ -216,8 +214,7 @@ bool rewriteRows(Migrator& migrator, const DeviceInfo& device, const DeviceIdent
                 rows.deleteRow(row);  // the next row moves into this place
                 break;
             case RowOutcome::Kept:
-                if (rows.text(row, 1) == "TV Standard")
-                    tvStandardKept = true;
+                if (rows.text(row, 1) == "TV Standard") tvStandardKept = true;
                 ++row;
                 break;
         }
@@ -229,21 +226,17 @@ bool rewriteRows(Migrator& migrator, const DeviceInfo& device, const DeviceIdent
 bool completeIoBox(Migrator& migrator, const DeviceInfo& device, db::ResultTable& rows,
                    db::TextStore& store) {
     const int pollRow = findRow(rows, "Poll Interval");
-    if (pollRow >= 0)
-        rows.setValue(pollRow, 2, "250");
-    if (device.type != "48")
-        return true;
+    if (pollRow >= 0) rows.setValue(pollRow, 2, "250");
+    if (device.type != "48") return true;
     // The detection areas of an encoder channel are redrawn for the image size
     // of the newer release. They are all drawn on the same camera's image:
     // its resolution is read at the first area and kept for the others.
     bool resolutionRead = false;
     std::optional<std::string> cameraResolution;
     for (int row = 0; row < rows.rowCount(); ++row) {
-        if (!contains(rows.text(row, 1), "DetectionArea"))
-            continue;
+        if (!contains(rows.text(row, 1), "DetectionArea")) continue;
         if (!resolutionRead) {
-            if (!readWatchingCameraResolution(device.id, migrator, cameraResolution))
-                return false;
+            if (!readWatchingCameraResolution(device.id, migrator, cameraResolution)) return false;
             resolutionRead = true;
         }
         rows.setValue(row, 2, store.keep(scaleDetectionArea(cameraResolution, rows.text(row, 2))));
@@ -292,8 +285,7 @@ constexpr StreamSetting kStreamSettings[] = {
 template <std::size_t N>
 bool isOneOf(const std::string& type, const char* const (&types)[N]) {
     for (const char* t : types)
-        if (type == t)
-            return true;
+        if (type == t) return true;
     return false;
 }
 
@@ -310,8 +302,7 @@ bool appliesTo(const StreamSetting& setting, const std::string& type) {
 }
 
 std::string intervalModel(const DeviceInfo& device) {
-    if (device.type == "60")
-        return device.typeName;
+    if (device.type == "60") return device.typeName;
     const int type = textToInt(device.type);
     return (type >= 15 && type <= 62) ? modelNameByDeviceType(type) : "";
 }
@@ -335,8 +326,7 @@ bool completeCamera(Migrator& migrator, const DeviceInfo& device, bool tvStandar
     const std::string intervalName =
         migrator.useSecondaryStream ? "Default Interval Secondary" : "Default Interval";
     for (int row = 0; row < rows.rowCount(); ++row) {
-        if (rows.text(row, 1) != intervalName)
-            continue;
+        if (rows.text(row, 1) != intervalName) continue;
         const int interval = convertDefaultInterval(
             intervalModel(device), device.tvStandard.c_str(), migrator.streamContext(),
             device.videoCodec, textToInt(rows.getValue(row, 2)));
@@ -355,22 +345,18 @@ bool migrateDeviceRows(Migrator& migrator, const DeviceInfo& device) {
     db::TextStore store;
     db::ResultTable rows;
     const char* params[] = {device.id.c_str()};
-    if (!migrator.source->execParams(kDevicePropertiesSql, 1, params, &rows))
-        return false;
+    if (!migrator.source->execParams(kDevicePropertiesSql, 1, params, &rows)) return false;
 
     const DeviceIdentity identity = reviseIdentity(migrator, rows, store);
     migrator.useSecondaryStream = usesSecondaryStream(identity);
 
     bool tvStandardKept = false;
-    if (!rewriteRows(migrator, device, identity, rows, store, tvStandardKept))
-        return false;
+    if (!rewriteRows(migrator, device, identity, rows, store, tvStandardKept)) return false;
 
     if (device.category == "IO Box") {
-        if (!completeIoBox(migrator, device, rows, store))
-            return false;
+        if (!completeIoBox(migrator, device, rows, store)) return false;
     } else if (device.category == "Camera") {
-        if (!completeCamera(migrator, device, tvStandardKept, rows, store))
-            return false;
+        if (!completeCamera(migrator, device, tvStandardKept, rows, store)) return false;
     }
     // Queued: their answers are handled while later devices are read, and at
     // the end of the step.
@@ -382,8 +368,7 @@ bool migrateDeviceRows(Migrator& migrator, const DeviceInfo& device) {
 bool Migrator::migrateDeviceProperty() {
     writeLog("Begin to migrate table: DeviceProperty");
     db::ResultTable devices;
-    if (!source->exec(kLocalDevicesSql, &devices))
-        return false;
+    if (!source->exec(kLocalDevicesSql, &devices)) return false;
     for (int row = 0; row < devices.rowCount(); ++row) {
         printProgress();
         if (!migrateDeviceRows(*this, deviceInfoAt(devices, row))) {
@@ -394,8 +379,7 @@ bool Migrator::migrateDeviceProperty() {
         }
     }
     endProgressLine();
-    if (!target->drain())
-        return false;
+    if (!target->drain()) return false;
     writeLog("Finished migrating table: DeviceProperty");
     return true;
 }

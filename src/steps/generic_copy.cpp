@@ -25,9 +25,8 @@ bool Migrator::queueCopyRows(db::ResultTable& table, const std::string& tableNam
                          false);
 }
 
-bool Migrator::finishCopyStep(const std::string& tableName, bool copied,
-                              db::DbConnection& maxFrom, const std::string& sequenceName,
-                              bool finishLineWhenEmpty) {
+bool Migrator::finishCopyStep(const std::string& tableName, bool copied, db::DbConnection& maxFrom,
+                              const std::string& sequenceName, bool finishLineWhenEmpty) {
     db::ResultTable maximum;
     if (!maxFrom.exec("SELECT MAX(\"ID\") FROM \"" + tableName + "\";", &maximum)) return false;
     const std::string value = maximum.text(0, 0);

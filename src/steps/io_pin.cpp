@@ -14,8 +14,7 @@ namespace {
 // A pin whose index-7 value is anything but "0" is switched on at index 6.
 void switchOnPinsWithInterval(db::ResultTable& rows) {
     for (int i = 0; i < rows.rowCount(); ++i)
-        if (rows.text(i, 7) != "0")
-            rows.setValue(i, 6, "TRUE");
+        if (rows.text(i, 7) != "0") rows.setValue(i, 6, "TRUE");
 }
 
 }  // namespace
@@ -114,21 +113,18 @@ bool adjustPinGroup(db::DbConnection& target, const db::ResultTable& pins, PinGr
     for (int row = group.first; row < group.end; ++row) {
         const bool last = row == group.end - 1;
         idList += pins.text(row, kPinId) + (last ? "); " : ", ");
-        if (row > group.first)
-            otherBoxes += pins.text(row, kIoBoxId) + (last ? ");" : ", ");
-        if (!settings.decided() && pins.text(row, kEnable) == "t")
-            settings = settingsOf(pins, row);
+        if (row > group.first) otherBoxes += pins.text(row, kIoBoxId) + (last ? ");" : ", ");
+        if (!settings.decided() && pins.text(row, kEnable) == "t") settings = settingsOf(pins, row);
     }
-    if (settings.decided() &&
-        !target.queueExec("UPDATE \"IoPin\" SET " + settings.setClause() + "WHERE \"ID\" IN " +
-                          idList))
+    if (settings.decided() && !target.queueExec("UPDATE \"IoPin\" SET " + settings.setClause() +
+                                                "WHERE \"ID\" IN " + idList))
         return false;
     // Schedules follow the first box whether or not a pin is enabled; a group
     // of one box has no other box to take links from.
-    if (otherBoxes.empty())
-        return true;
-    return target.queueExec("UPDATE \"Schedule2IoPin\" SET \"IoBoxID\" = " +
-                       pins.text(group.first, kIoBoxId) + " WHERE \"IoBoxID\" IN (" + otherBoxes);
+    if (otherBoxes.empty()) return true;
+    return target.queueExec(
+        "UPDATE \"Schedule2IoPin\" SET \"IoBoxID\" = " + pins.text(group.first, kIoBoxId) +
+        " WHERE \"IoBoxID\" IN (" + otherBoxes);
 }
 
 }  // namespace
@@ -150,12 +146,10 @@ bool Migrator::adjustIoPin() {
 
     for (int first = 0; first < pins.rowCount();) {
         const PinGroup group = groupAt(pins, first);
-        if (!adjustPinGroup(*target, pins, group))
-            return false;
+        if (!adjustPinGroup(*target, pins, group)) return false;
         first = group.end;
     }
-    if (!target->drain())
-        return false;
+    if (!target->drain()) return false;
     writeLog("Finished adjusting table: ", "IoPin", 0);
     return true;
 }

@@ -26,11 +26,9 @@ void mapMaskCodes(db::ResultTable& rows) {
     for (int i = 0; i < rows.rowCount(); ++i) {
         const std::string code = rows.text(i, kMaskCode);
         for (const MaskCodeMapping& mapping : kMaskCodeMappings) {
-            if (code != mapping.sourceCode)
-                continue;
+            if (code != mapping.sourceCode) continue;
             rows.setValue(i, kMaskCode, mapping.targetCode);
-            if (mapping.resetsIndex6)
-                rows.setValue(i, kMaskIndex6, "0");
+            if (mapping.resetsIndex6) rows.setValue(i, kMaskIndex6, "0");
             break;
         }
     }
@@ -40,8 +38,7 @@ void mapMaskCodes(db::ResultTable& rows) {
 // "0") get it switched on.
 void enablePlainObjectFilters(db::ResultTable& rows) {
     for (int i = 0; i < rows.rowCount(); ++i)
-        if (rows.text(i, 8) == "0" && rows.text(i, 41) == "0")
-            rows.setValue(i, 41, "1");
+        if (rows.text(i, 8) == "0" && rows.text(i, 41) == "0") rows.setValue(i, 41, "1");
 }
 
 }  // namespace

@@ -18,8 +18,7 @@ enum InfoColumn { kCameraId = 1, kName = 2, kClearedText = 3 };
 
 bool isAscii(const std::string& text) {
     for (unsigned char c : text)
-        if (c >= 0x80)
-            return false;
+        if (c >= 0x80) return false;
     return true;
 }
 
@@ -44,8 +43,7 @@ void renameNonAsciiConfigurations(db::ResultTable& rows, db::TextStore& names) {
     int counter = 1;
     for (int i = 0; i < rows.rowCount(); ++i) {
         rows.setValue(i, kClearedText, "");
-        if (isAscii(rows.text(i, kName)))
-            continue;
+        if (isAscii(rows.text(i, kName))) continue;
         const int camera = textToInt(rows.getValue(i, kCameraId));
         if (camera != currentCamera) {
             currentCamera = camera;
@@ -53,8 +51,7 @@ void renameNonAsciiConfigurations(db::ResultTable& rows, db::TextStore& names) {
         }
         const auto taken = keptNames.find(camera);
         std::string name;
-        do
-            name = formatText("Configuration%03d", counter++);
+        do name = formatText("Configuration%03d", counter++);
         while (taken != keptNames.end() && taken->second.contains(name));
         rows.setValue(i, kName, names.keep(std::move(name)));
     }
@@ -98,14 +95,12 @@ bool Migrator::migrateMotionDetectionSchedule() {
     db::ResultTable links;
     std::set<std::string> linkIds;
     for (int i = 0; i < joined.rowCount(); ++i) {
-        if (!linkIds.insert(joined.text(i, 0)).second)
-            continue;
+        if (!linkIds.insert(joined.text(i, 0)).second) continue;
         db::ResultTable name;
         if (!target->execParams("SELECT \"Name\" FROM \"MotionDetectionInfo\" WHERE \"ID\" = $1;",
                                 {joined.getValue(i, 3)}, &name))
             return false;
-        if (name.rowCount() == 0)
-            continue;
+        if (name.rowCount() == 0) continue;
         links.appendRow(
             {joined.getValue(i, 0), joined.getValue(i, 1), names.keep(name.text(0, 0))});
     }
@@ -160,8 +155,7 @@ bool Migrator::addPinTriggeredMotionSchedules() {
     int lastSchedule = 0;
     for (int i = 0; i < pinSchedules.rowCount(); ++i) {
         const int schedule = textToInt(pinSchedules.getValue(i, 0));
-        if (schedule == lastSchedule)
-            continue;
+        if (schedule == lastSchedule) continue;
         lastSchedule = schedule;
         const auto name = nameById.find(pinSchedules.text(i, 2));
         if (name != nameById.end())

@@ -10,10 +10,10 @@
 #include "common/format.hpp"
 #include "common/log.hpp"
 #include "db/statements.hpp"
-#include "steps/migrator.hpp"
 #include "platform/local_time.hpp"
 #include "rules/device_types.hpp"
 #include "rules/stream_settings.hpp"
+#include "steps/migrator.hpp"
 
 namespace {
 
@@ -91,8 +91,8 @@ platform::DateTimeFields startTimeFields(const std::string& text) {
     const auto field = [&](size_t from, size_t length) {
         return from < text.size() ? textToInt(text.substr(from, length)) : 0;
     };
-    return {field(0, 4), field(5, 2), field(8, 2), field(11, 2), field(14, 2),
-            field(17, std::string::npos)};
+    return {field(0, 4),  field(5, 2),  field(8, 2),
+            field(11, 2), field(14, 2), field(17, std::string::npos)};
 }
 
 // A kind "1" schedule that ends exactly at local midnight is stored one
@@ -117,8 +117,7 @@ std::string durationText(const std::string& kind, const std::string& startTime,
 // already there). May change the joined row's Type to "61": a generic camera
 // of an unlisted model is a library device from here on.
 void buildScheduleRow(Migrator& migrator, db::ResultTable::Row& joined, const SettingsSet& set,
-                      const char* runningNumber, db::TextStore& texts,
-                      db::ResultTable::Row& out) {
+                      const char* runningNumber, db::TextStore& texts, db::ResultTable::Row& out) {
     const std::string kind = cell(joined, schedule(2));
     out.push_back(at(joined, schedule(1)));
     out.push_back(runningNumber);
@@ -127,8 +126,8 @@ void buildScheduleRow(Migrator& migrator, db::ResultTable::Row& joined, const Se
     out.push_back("FALSE");
     const int startColumn = *startTimeColumn(kind);
     out.push_back(at(joined, startColumn));
-    out.push_back(texts.keep(
-        durationText(kind, cell(joined, startColumn), cell(joined, schedule(6)))));
+    out.push_back(
+        texts.keep(durationText(kind, cell(joined, startColumn), cell(joined, schedule(6)))));
     out.push_back(at(joined, schedule(30)));
     out.push_back("2");
     out.push_back(set.mode);

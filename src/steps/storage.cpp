@@ -23,9 +23,11 @@ bool countIsPositive(db::DbConnection& connection, const char* sql, db::ResultTa
 bool Migrator::migrateStorageLocation(const std::string& storagePath) {
     writeLog("Begin to migrate table: ", "StorageLocation", 0);
     db::ResultTable location;
-    location.appendRow({"1", "1", "7", "Default", storagePath.c_str(), "52428800", "TRUE", "FALSE",
-                        "1", "10", "3", "30", "0", "FALSE", "1", "1", "FALSE", "2", "10", "TRUE",
-                        "2", "10", "23"});
+    location.appendRow({"1",        "1",     "7",     "Default", storagePath.c_str(),
+                        "52428800", "TRUE",  "FALSE", "1",       "10",
+                        "3",        "30",    "0",     "FALSE",   "1",
+                        "1",        "FALSE", "2",     "10",      "TRUE",
+                        "2",        "10",    "23"});
     const bool copied = copyRows(location, "StorageLocation", 23, false, "");
     if (!db::setSequence(*target, "StorageLocation_ID_seq", "1", true)) return false;
     // The finish line marks the end of the step; a refused row has already

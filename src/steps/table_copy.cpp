@@ -23,10 +23,8 @@ bool runTableCopy(Migrator& migrator, const TableCopy& copy) {
     db::ResultTable rows;
     const bool read = copy.selectSql.empty() ? migrator.selectAll(rows, copy.table, "")
                                              : migrator.source->exec(copy.selectSql, &rows);
-    if (!read)
-        return false;
-    if (copy.rewrite)
-        copy.rewrite(rows);
+    if (!read) return false;
+    if (copy.rewrite) copy.rewrite(rows);
     const bool copied =
         migrator.copyRows(rows, copy.table, copy.columns, copy.numberedByTarget, copy.sequence);
     if (copy.sequence.empty()) {

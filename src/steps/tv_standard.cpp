@@ -30,11 +30,9 @@ constexpr const char* kSetNtscSql =
 
 bool Migrator::normaliseTvStandard() {
     db::ResultTable values;
-    if (!source->exec(kChooseStandardSql, &values))
-        return false;
+    if (!source->exec(kChooseStandardSql, &values)) return false;
     // The first row decides; the text is kept whole, however long.
-    if (values.rowCount() > 0)
-        systemTvStandard = values.text(0, 0);
+    if (values.rowCount() > 0) systemTvStandard = values.text(0, 0);
 
     // As everywhere else in the system, only the exact text "NTSC" means NTSC:
     // a "pal" or any other value must not turn the cameras to NTSC while the

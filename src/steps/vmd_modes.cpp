@@ -10,8 +10,7 @@
 namespace {
 
 // The single value a lookup gives, or nothing when it found no row.
-bool firstValue(db::DbConnection& target, const std::string& sql, std::string& value,
-                bool& found) {
+bool firstValue(db::DbConnection& target, const std::string& sql, std::string& value, bool& found) {
     db::ResultTable result;
     if (!target.execParams(sql, {}, &result)) return false;
     found = result.rowCount() > 0;
@@ -39,11 +38,12 @@ bool chooseDefaultFilters(db::DbConnection& target) {
                         packNo, hasFilter))
             return false;
         const std::string update =
-            hasFilter ? "UPDATE \"DeviceProperty\" SET \"Value\" = " + db::sqlLiteral(packNo) +
-                            " WHERE \"DeviceID\" = " + deviceId +
-                            " AND \"Name\" = 'Default Active VMF ID'"
-                      : "UPDATE \"DeviceProperty\" SET \"Value\" = '0' WHERE \"DeviceID\" = " +
-                            deviceId + " AND \"Name\" = 'Use Meta Data'";
+            hasFilter
+                ? "UPDATE \"DeviceProperty\" SET \"Value\" = " + db::sqlLiteral(packNo) +
+                      " WHERE \"DeviceID\" = " + deviceId +
+                      " AND \"Name\" = 'Default Active VMF ID'"
+                : "UPDATE \"DeviceProperty\" SET \"Value\" = '0' WHERE \"DeviceID\" = " + deviceId +
+                      " AND \"Name\" = 'Use Meta Data'";
         if (!target.queueExec(update)) return false;
     }
     return true;
@@ -159,8 +159,9 @@ bool Migrator::adjustVmdModes() {
     // here and not earlier: the name adjustment and the audio links order
     // their rows only in part, and the plan decides the rest of that order
     // (which renamed camera gets which number), as it did before.
-    if (!db::analyzeTables(db, {"Device", "DeviceProperty"}) || !chooseDefaultFilters(db) || !enableVmdForMetaData(db) || !enableVmdForMotionPins(db) ||
-        !enableVmdForEnabledPins(db) || !db.drain())
+    if (!db::analyzeTables(db, {"Device", "DeviceProperty"}) || !chooseDefaultFilters(db) ||
+        !enableVmdForMetaData(db) || !enableVmdForMotionPins(db) || !enableVmdForEnabledPins(db) ||
+        !db.drain())
         return false;
     writeLog("Finished adjusting VMD modes");
     return true;

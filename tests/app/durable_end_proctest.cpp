@@ -81,8 +81,8 @@ protected:
     // a table the newer release ships empty (the constraint would refuse its
     // own rows too, when the undo puts them back).
     static void refuseInserts(const std::string& database, const std::string& table) {
-        test_support::execSql(database, "ALTER TABLE \"" + table +
-                                            "\" ADD CONSTRAINT refused CHECK (false);");
+        test_support::execSql(
+            database, "ALTER TABLE \"" + table + "\" ADD CONSTRAINT refused CHECK (false);");
     }
 
     static std::unique_ptr<SecondServer> server;
@@ -97,8 +97,7 @@ TEST_F(DurableEndTest, AFinishedRunSurvivesACrashRightAfterItsExit) {
     runAndCrash(0);
     // The layouts are the run's last writes: they are the ones a lost
     // write-ahead log tail would take with it.
-    EXPECT_EQ(test_support::queryValue(kClient, "SELECT count(*) FROM \"CDB_T_LayoutItem\""),
-              "3");
+    EXPECT_EQ(test_support::queryValue(kClient, "SELECT count(*) FROM \"CDB_T_LayoutItem\""), "3");
     EXPECT_NE(test_support::queryValue(kTarget, "SELECT count(*) FROM \"Device\""), "0");
 }
 
@@ -114,8 +113,7 @@ TEST_F(DurableEndTest, ARollbackSurvivesACrashRightAfterItsExit) {
 TEST_F(DurableEndTest, ALayoutCleanupSurvivesACrashRightAfterItsExit) {
     refuseInserts(kClient, "CDB_T_LayoutItemImage");
     runAndCrash(1);
-    EXPECT_EQ(test_support::queryValue(kClient, "SELECT count(*) FROM \"CDB_T_LayoutItem\""),
-              "0");
+    EXPECT_EQ(test_support::queryValue(kClient, "SELECT count(*) FROM \"CDB_T_LayoutItem\""), "0");
     EXPECT_EQ(test_support::queryValue(kClient, "SELECT nextval('\"LayoutItem_ID_seq\"')"), "232");
     EXPECT_EQ(test_support::queryValue(kClient, "SELECT nextval('\"Layout_ID_seq\"')"), "1000");
 }

@@ -150,8 +150,7 @@ TEST(FailurePassedOn, EachFailedStatementFailsItsPartOfTheRun) {
         } else {
             exitCode = run.runMode(c.mode).exitCode;
         }
-        if (c.restore)
-            c.restore();
+        if (c.restore) c.restore();
 
         EXPECT_EQ(exitCode, 1) << run.logText();
         const auto lines = run.logMessages();

@@ -14,9 +14,9 @@
 #include "support/process.hpp"
 #include "support/test_db.hpp"
 
+using test_support::installFault;
 using test_support::ProgramRun;
 using test_support::Rows;
-using test_support::installFault;
 
 namespace {
 
@@ -158,9 +158,11 @@ TEST_F(FaultInjectionTest, AFailedLayoutMigrationLeavesNoMigratedLayout) {
     EXPECT_EQ(countStartingWith(lines, std::string(kFailure) + "ERROR:  injected layout fault"), 1);
     EXPECT_TRUE(logged(lines, "Finished adjusting VMD modes"));
     EXPECT_FALSE(logged(lines, "Finished migrating table: Layout"));
-    EXPECT_EQ(test_support::query(kClient, "SELECT count(*) FROM \"CDB_T_Layout\" WHERE \"ID\" >= 1000"),
+    EXPECT_EQ(
+        test_support::query(kClient, "SELECT count(*) FROM \"CDB_T_Layout\" WHERE \"ID\" >= 1000"),
+        (Rows{{"0"}}));
+    EXPECT_EQ(test_support::query(kClient, "SELECT count(*) FROM \"CDB_T_LayoutItem\""),
               (Rows{{"0"}}));
-    EXPECT_EQ(test_support::query(kClient, "SELECT count(*) FROM \"CDB_T_LayoutItem\""), (Rows{{"0"}}));
     EXPECT_TRUE(run.logText().ends_with(kFinishBanner));
 }
 
@@ -204,10 +206,8 @@ struct RefusedRow {
     const char* value;
 };
 const RefusedRow kRefusedRows[] = {
-    {"CameraGroup", "ID", "2"},
-    {"MotionDetectionInfo", "ID", "6"},
-    {"MetaFilter", "ID", "71"},
-    {"Audio2Camera", "CameraID", "11"},
+    {"CameraGroup", "ID", "2"},         {"MotionDetectionInfo", "ID", "6"},
+    {"MetaFilter", "ID", "71"},         {"Audio2Camera", "CameraID", "11"},
     {"PortProperty", "DeviceID", "30"},
 };
 
@@ -232,27 +232,31 @@ TEST_F(FaultInjectionTest, ARowRefusedByACheckFailsTheRunAndOneRefusedByAForeign
             const auto result = run.runMode("Server");
             EXPECT_EQ(result.exitCode, 1) << result.output;
             EXPECT_EQ(countStartingWith(run.logMessages(), kFailure), 1);
-            EXPECT_NE(run.logText().find("violates check constraint \"refused\""), std::string::npos);
+            EXPECT_NE(run.logText().find("violates check constraint \"refused\""),
+                      std::string::npos);
             expectRolledBack(run, context + " check");
         }
 
         SetUp();
         test_support::execSql(
-            kTarget, "CREATE TABLE allowed_keys (key bigint PRIMARY KEY); "
-                     "INSERT INTO allowed_keys SELECT k FROM generate_series(0, 100000) AS k "
-                     "WHERE k <> " + std::string(refused.value) +
-                     // the newer release's own devices, whose rows the target holds
-                     " UNION SELECT k FROM generate_series(2000000000, 2000000010) AS k;"
-                     " ALTER TABLE \"" +
-                         refused.table + "\" ADD CONSTRAINT refused FOREIGN KEY (\"" +
-                         refused.column + "\") REFERENCES allowed_keys (key)");
+            kTarget,
+            "CREATE TABLE allowed_keys (key bigint PRIMARY KEY); "
+            "INSERT INTO allowed_keys SELECT k FROM generate_series(0, 100000) AS k "
+            "WHERE k <> " +
+                std::string(refused.value) +
+                // the newer release's own devices, whose rows the target holds
+                " UNION SELECT k FROM generate_series(2000000000, 2000000010) AS k;"
+                " ALTER TABLE \"" +
+                refused.table + "\" ADD CONSTRAINT refused FOREIGN KEY (\"" + refused.column +
+                "\") REFERENCES allowed_keys (key)");
         ProgramRun run;
         const auto result = run.runMode("Server");
         EXPECT_EQ(result.exitCode, 0) << result.output;
         const auto lines = run.logMessages();
         EXPECT_EQ(countStartingWith(lines, kFailure), 0) << run.logText();
-        EXPECT_GE(countStartingWith(lines, "Remove data of cameras which are no longer used in LCV Ad: "),
-                  1);
+        EXPECT_GE(
+            countStartingWith(lines, "Remove data of cameras which are no longer used in LCV Ad: "),
+            1);
         EXPECT_EQ(rowsWith(refused, "="), (Rows{{"0"}}));
         EXPECT_NE(rowsWith(refused, "<>"), (Rows{{"0"}}));  // the other rows are there
         EXPECT_TRUE(logged(lines, "Finished adjusting VMD modes"));

@@ -151,9 +151,12 @@ INSTANTIATE_TEST_SUITE_P(, FreshTargetTest,
                                            FreshTarget::shippedWithStorageSettingIds),
                          [](const auto& info) {
                              switch (info.param) {
-                                 case FreshTarget::empty: return "Empty";
-                                 case FreshTarget::shipped: return "AsShipped";
-                                 case FreshTarget::shippedWithStorageSettingIds: break;
+                                 case FreshTarget::empty:
+                                     return "Empty";
+                                 case FreshTarget::shipped:
+                                     return "AsShipped";
+                                 case FreshTarget::shippedWithStorageSettingIds:
+                                     break;
                              }
                              return "AsShippedWithStorageSettingIds";
                          });
@@ -179,8 +182,8 @@ std::string siteDump() {
 TEST(FreshTargetDumpTest, ACleanRunGivesTheCheckedDumpAndAFailedRunTheDumpBefore) {
     // The schedules' times follow the local time zone.
     const char* zone = std::getenv("TZ");
-    const std::optional<std::string> savedZone = zone ? std::optional<std::string>(zone)
-                                                      : std::nullopt;
+    const std::optional<std::string> savedZone =
+        zone ? std::optional<std::string>(zone) : std::nullopt;
     ::setenv("TZ", "UTC", 1);
     prepareSite(FreshTarget::shipped);
     {

@@ -66,37 +66,46 @@ TEST(HostileDataTest, HostileTextsLongValuesBigIdsAndNullsAreMigratedWholeAndNev
 
     // No fragment ran: every table is still there and still holds its rows.
     EXPECT_EQ(test_support::queryValue(kSource, "SELECT count(*) FROM \"Device\""), "3");
-    EXPECT_EQ(test_support::queryValue(kTarget, "SELECT count(*) FROM \"Device\" WHERE \"ID\" IN (1, 2, 9876543210)"), "3");
-    EXPECT_EQ(test_support::queryValue("newlcv", "SELECT \"Name\" FROM \"CDB_T_Layout\" WHERE \"ID\" = 1000"),
+    EXPECT_EQ(test_support::queryValue(
+                  kTarget, "SELECT count(*) FROM \"Device\" WHERE \"ID\" IN (1, 2, 9876543210)"),
+              "3");
+    EXPECT_EQ(test_support::queryValue("newlcv",
+                                       "SELECT \"Name\" FROM \"CDB_T_Layout\" WHERE \"ID\" = 1000"),
               "L'ay\\out; DROP TABLE \"CDB_T_Layout\"");
 
     // Names: forbidden characters replaced and the name cut to its units,
     // control characters kept, the long name cut to 27 units.
     const Rows names = test_support::query(
-        kTarget, "SELECT \"DeviceID\", \"Value\" FROM \"DeviceProperty\" WHERE \"Name\" = 'Name' AND "
-                 "\"DeviceID\" IN (1, 2, 9876543210) ORDER BY 1");
+        kTarget,
+        "SELECT \"DeviceID\", \"Value\" FROM \"DeviceProperty\" WHERE \"Name\" = 'Name' AND "
+        "\"DeviceID\" IN (1, 2, 9876543210) ORDER BY 1");
     ASSERT_EQ(names.size(), 3u);
     EXPECT_TRUE(names[0][1].starts_with("_O'Brien_'_ DROP TABLE _Devi_")) << names[0][1];
     EXPECT_EQ(names[0][1].size(), 32u);
     EXPECT_EQ(names[1][1], "Cam\x01\tTab\nLine");
-    EXPECT_TRUE(names[2][1].starts_with("_" + std::string(27, 'x') + "_")) << names[2][1].substr(0, 60);
+    EXPECT_TRUE(names[2][1].starts_with("_" + std::string(27, 'x') + "_"))
+        << names[2][1].substr(0, 60);
     EXPECT_EQ(names[2][1].size(), 32u);
 
     // Long values and 10-digit IDs kept whole. A NULL text arrives as the
     // empty text: the copy reads NULL as '' (as the source schema notes).
-    EXPECT_EQ(test_support::query(kTarget, "SELECT \"ID\", length(\"Name\"), \"Description\" FROM "
-                                           "\"CameraGroup\" ORDER BY 1"),
-              (Rows{{"3", "0", ""},
-                    {"9876543212", "100000", "'); DELETE FROM \"Device\"; --"}}));
-    EXPECT_EQ(test_support::query(kTarget, "SELECT \"ID\", \"CameraID\", length(\"Name\") FROM "
-                                           "\"MotionDetectionInfo\" ORDER BY 1"),
+    EXPECT_EQ(test_support::query(kTarget,
+                                  "SELECT \"ID\", length(\"Name\"), \"Description\" FROM "
+                                  "\"CameraGroup\" ORDER BY 1"),
+              (Rows{{"3", "0", ""}, {"9876543212", "100000", "'); DELETE FROM \"Device\"; --"}}));
+    EXPECT_EQ(test_support::query(kTarget,
+                                  "SELECT \"ID\", \"CameraID\", length(\"Name\") FROM "
+                                  "\"MotionDetectionInfo\" ORDER BY 1"),
               (Rows{{"7", "1", "100000"}, {"9876543213", "9876543210", "11"}}));
-    EXPECT_EQ(test_support::query(kTarget, "SELECT \"ID\", length(\"Comment\") FROM \"MetaFilter\""),
-              (Rows{{"9876543214", "100000"}}));
-    EXPECT_EQ(test_support::query(kTarget, "SELECT \"IoPinID\", \"CameraID\" FROM \"IoPin2Camera\""),
-              (Rows{{"9876543211", "1"}}));
-    EXPECT_EQ(test_support::queryValue(kTarget, "SELECT \"CameraGroupID\" FROM \"CameraGroup2Camera\""),
-              "9876543212");
+    EXPECT_EQ(
+        test_support::query(kTarget, "SELECT \"ID\", length(\"Comment\") FROM \"MetaFilter\""),
+        (Rows{{"9876543214", "100000"}}));
+    EXPECT_EQ(
+        test_support::query(kTarget, "SELECT \"IoPinID\", \"CameraID\" FROM \"IoPin2Camera\""),
+        (Rows{{"9876543211", "1"}}));
+    EXPECT_EQ(
+        test_support::queryValue(kTarget, "SELECT \"CameraGroupID\" FROM \"CameraGroup2Camera\""),
+        "9876543212");
 }
 
 }  // namespace

@@ -60,8 +60,7 @@ void prepareSite() {
 
 bool logged(const ProgramRun& run, const std::string& line) {
     for (const std::string& message : run.logMessages())
-        if (message == line)
-            return true;
+        if (message == line) return true;
     return false;
 }
 

@@ -33,9 +33,8 @@ std::string slurp(const std::string& path) {
 // tried a database would fail.
 Outcome runWithoutServer(const std::string& folder, const std::string& program,
                          const std::vector<std::string>& arguments) {
-    std::string command =
-        "cd '" + folder + "' && PGHOST=/nonexistent-socket-folder " +
-        test_support::programCommand(program);
+    std::string command = "cd '" + folder + "' && PGHOST=/nonexistent-socket-folder " +
+                          test_support::programCommand(program);
     for (const std::string& argument : arguments) command += " '" + argument + "'";
     const std::string out = folder + "/../stdout", err = folder + "/../stderr";
     command += " >'" + out + "' 2>'" + err + "' </dev/null";
@@ -54,9 +53,7 @@ struct ArgumentCase {
     std::string outStart, errStart;
 };
 
-void PrintTo(const ArgumentCase& c, std::ostream* out) {
-    *out << c.name;
-}
+void PrintTo(const ArgumentCase& c, std::ostream* out) { *out << c.name; }
 
 const std::string kVersion = MIGRATOR_VERSION;
 

@@ -59,7 +59,8 @@ TEST(PlatformDifferencesTest, LogLineEndsAndThePathSeparatorOfTheLogFolder) {
         // The folders are joined with the platform's separator.
         {"report path in the refusal",
          result.output.substr(result.output.find(" to ") + 4, base.size() + 35),
-         {base + "/Log/detail/DB_Migration_Report.txt", base + "\\Log\\detail\\DB_Migration_Report.txt"}},
+         {base + "/Log/detail/DB_Migration_Report.txt",
+          base + "\\Log\\detail\\DB_Migration_Report.txt"}},
     };
     for (const auto& c : cases) EXPECT_EQ(c.seen, c.expected.expected()) << c.difference;
     // Either way the folders are those of the one path.
@@ -80,7 +81,8 @@ TEST(PlatformDifferencesTest, RenamedCamerasTheCodePageAndTheNotice) {
     const auto result = run.runMode("Server");
     ASSERT_EQ(result.exitCode, 0) << result.output;
     const std::string log = run.logText();
-    const bool consoleNotice = result.output.find("*** Database Migration ***") != std::string::npos;
+    const bool consoleNotice =
+        result.output.find("*** Database Migration ***") != std::string::npos;
     const struct {
         const char* difference;
         std::string seen;

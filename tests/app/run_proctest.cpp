@@ -55,7 +55,8 @@ TEST_F(RunTest, MissingDatabaseExitsOneWithBothBanners) {
     EXPECT_EQ(lines[1], "Successfully connected to lumencourtvault");
     EXPECT_EQ(lines[2].rfind("Connection Error: ", 0), 0u);
     EXPECT_NE(run.logText().find("\"recordserver\" does not exist"), std::string::npos);
-    EXPECT_TRUE(run.logText().ends_with("    ----------Finished migrating DB data----------\r\n\n"));
+    EXPECT_TRUE(
+        run.logText().ends_with("    ----------Finished migrating DB data----------\r\n\n"));
 }
 
 TEST_F(RunTest, OnlyTheExactWordClientSelectsClientMode) {

@@ -113,12 +113,13 @@ TEST_F(GeneratedSiteReportTest, NumbersMatchTheDatabasesAndTheLog) {
         AND "DeviceID" = (SELECT min("ID") FROM "Device" WHERE "Category" = 9 AND NOT "Deleted"
                           AND "Type" NOT IN (15, 21, 26, 48)))");
     const long long targetBefore = allRows(kTarget);
-    const long long alertRowsBefore = count(kTarget, R"(SELECT count(*) FROM "SystemAlertSetting")");
+    const long long alertRowsBefore =
+        count(kTarget, R"(SELECT count(*) FROM "SystemAlertSetting")");
     const long long clientBefore = allRows(kClient);
-    const char* const wholeCopies[] = {"IoPin2Camera", "Audio2Camera", "CameraGroup",
-                                       "CameraGroup2Camera", "StorageLocation",
-                                       "Camera2StorageLocation", "MotionDetectionPoint",
-                                       "Schedule2IoPin", "SystemOutputPin", "StorageSetting"};
+    const char* const wholeCopies[] = {
+        "IoPin2Camera",    "Audio2Camera",           "CameraGroup",          "CameraGroup2Camera",
+        "StorageLocation", "Camera2StorageLocation", "MotionDetectionPoint", "Schedule2IoPin",
+        "SystemOutputPin", "StorageSetting"};
     // The target as shipped holds rows of its own in some of them.
     std::map<std::string, long long> rowsBefore;
     for (const char* table : wholeCopies)
@@ -144,8 +145,7 @@ TEST_F(GeneratedSiteReportTest, NumbersMatchTheDatabasesAndTheLog) {
         const auto& step = report.steps[k];
         EXPECT_EQ(step[1], "done") << step[0];
         insertedInto[step[2]] += std::stoll(step[3]);
-        if (k >= 1 && k < 26)
-            targetNet += std::stoll(step[3]) - std::stoll(step[5]);
+        if (k >= 1 && k < 26) targetNet += std::stoll(step[3]) - std::stoll(step[5]);
         leftOut += std::stoll(step[6]);
     }
     EXPECT_EQ(std::stoll(report.steps[27][6]), leftOut);
@@ -194,9 +194,8 @@ TEST_F(GeneratedSiteReportTest, NumbersMatchTheDatabasesAndTheLog) {
     EXPECT_EQ(fromReport, fromLog) << text;
 
     // Devices against the target, renamed cameras and layouts against the log.
-    const std::string created =
-        "SELECT count(*) FROM \"Device\" WHERE \"ID\" > " + sourceMaxId +
-        " AND \"ID\" < 2000000000 AND \"Category\" = ";
+    const std::string created = "SELECT count(*) FROM \"Device\" WHERE \"ID\" > " + sourceMaxId +
+                                " AND \"ID\" < 2000000000 AND \"Category\" = ";
     std::string sourceLive;
     for (const auto& row :
          test_support::query(kSource, R"(SELECT "ID" FROM "Device" WHERE NOT "Deleted")"))

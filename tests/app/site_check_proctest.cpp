@@ -53,13 +53,16 @@ struct SiteState {
 };
 
 test_support::Rows sequencePositions(const std::string& database) {
-    return test_support::query(database, "SELECT sequencename, last_value FROM pg_sequences "
-                                         "ORDER BY 1");
+    return test_support::query(database,
+                               "SELECT sequencename, last_value FROM pg_sequences "
+                               "ORDER BY 1");
 }
 
 SiteState siteState() {
-    SiteState state{test_support::tableChecksums(kSource), test_support::tableChecksums(kTarget),
-                    test_support::tableChecksums(kClient), {}};
+    SiteState state{test_support::tableChecksums(kSource),
+                    test_support::tableChecksums(kTarget),
+                    test_support::tableChecksums(kClient),
+                    {}};
     for (const char* database : {kSource, kTarget, kClient})
         for (auto& row : sequencePositions(database)) state.sequences.push_back(row);
     return state;
@@ -129,35 +132,49 @@ TEST_P(RefusedSiteTest, NamesTheFindingExitsOneAndChangesNothing) {
 INSTANTIATE_TEST_SUITE_P(
     Shapes, RefusedSiteTest,
     ::testing::Values(
-        BadSite{"TwoServerNames", R"(INSERT INTO "PortProperty" VALUES (17, 'Server Name', '10.0.0.6'))",
-                {R"(Source check: device 17 has 2 "Server Name" rows in "PortProperty": '10.0.0.5', '10.0.0.6')"}},
-        BadSite{"TwoServerPorts", R"(INSERT INTO "PortProperty" VALUES (18, 'Server Port', '8080'))",
-                {R"(Source check: device 18 has 2 "Server Port" rows in "PortProperty": '80', '8080')"}},
-        BadSite{"TwoTvStandards", R"(INSERT INTO "DeviceProperty" VALUES (18, 'TV Standard', 'NTSC'))",
-                {R"(Source check: device 18 has 2 "TV Standard" rows in "DeviceProperty": 'NTSC', 'PAL')"}},
-        BadSite{"TwoDefaultResolutionsOnAScheduledCamera",
-                R"(INSERT INTO "DeviceProperty" VALUES (17, 'Default Resolution', '320x240'))",
-                {R"(Source check: device 17 has 2 "Default Resolution" rows in "DeviceProperty": '320x240', '640x480')"}},
-        BadSite{"TwoNamesOnACameraWithChildren", R"(INSERT INTO "DeviceProperty" VALUES (17, 'Name', 'Gate'))",
-                {R"(Source check: device 17 has 2 "Name" rows in "DeviceProperty": 'Cam', 'Gate')"}},
-        BadSite{"TwoChannelsOnAChannelIoBox", R"SQL(
+        BadSite{
+            "TwoServerNames",
+            R"(INSERT INTO "PortProperty" VALUES (17, 'Server Name', '10.0.0.6'))",
+            {R"(Source check: device 17 has 2 "Server Name" rows in "PortProperty": '10.0.0.5', '10.0.0.6')"}},
+        BadSite{
+            "TwoServerPorts",
+            R"(INSERT INTO "PortProperty" VALUES (18, 'Server Port', '8080'))",
+            {R"(Source check: device 18 has 2 "Server Port" rows in "PortProperty": '80', '8080')"}},
+        BadSite{
+            "TwoTvStandards",
+            R"(INSERT INTO "DeviceProperty" VALUES (18, 'TV Standard', 'NTSC'))",
+            {R"(Source check: device 18 has 2 "TV Standard" rows in "DeviceProperty": 'NTSC', 'PAL')"}},
+        BadSite{
+            "TwoDefaultResolutionsOnAScheduledCamera",
+            R"(INSERT INTO "DeviceProperty" VALUES (17, 'Default Resolution', '320x240'))",
+            {R"(Source check: device 17 has 2 "Default Resolution" rows in "DeviceProperty": '320x240', '640x480')"}},
+        BadSite{
+            "TwoNamesOnACameraWithChildren",
+            R"(INSERT INTO "DeviceProperty" VALUES (17, 'Name', 'Gate'))",
+            {R"(Source check: device 17 has 2 "Name" rows in "DeviceProperty": 'Cam', 'Gate')"}},
+        BadSite{"TwoChannelsOnAChannelIoBox",
+                R"SQL(
                 INSERT INTO "Device" VALUES (30, 10, 48, false, 2);
                 INSERT INTO "PortProperty" VALUES (30, 'Server Name', '10.0.0.5'), (30, 'Server Port', '80');
                 INSERT INTO "DeviceProperty" VALUES (30, 'Remote ID', '0'), (30, 'Category', 'IO Box'),
                     (30, 'Channel', '1'), (30, 'Channel', '2'), (30, 'DetectionArea1', '1,1,10,10'))SQL",
                 {R"(Source check: device 30 has 2 "Channel" rows in "DeviceProperty": '1', '2')"}},
-        BadSite{"BarioNetBoxAtACamerasAddress", R"SQL(
+        BadSite{
+            "BarioNetBoxAtACamerasAddress",
+            R"SQL(
                 INSERT INTO "Device" VALUES (40, 10, 30, false, 3);
                 INSERT INTO "PortProperty" VALUES (40, 'Server Name', '10.0.0.5'), (40, 'Server Port', '80'))SQL",
-                {R"(Source check: device 40, a live BarioNet IO box, has the "Server Name" and "Server Port" rows in "PortProperty" of camera 17: '10.0.0.5', '80')"}},
-        BadSite{"SeveralFindingsAreAllListed", R"SQL(
+            {R"(Source check: device 40, a live BarioNet IO box, has the "Server Name" and "Server Port" rows in "PortProperty" of camera 17: '10.0.0.5', '80')"}},
+        BadSite{
+            "SeveralFindingsAreAllListed",
+            R"SQL(
                 INSERT INTO "PortProperty" VALUES (17, 'Server Name', '10.0.0.6');
                 INSERT INTO "DeviceProperty" VALUES (18, 'TV Standard', NULL);
                 INSERT INTO "Device" VALUES (40, 10, 30, false, 3);
                 INSERT INTO "PortProperty" VALUES (40, 'Server Name', '10.0.0.7'), (40, 'Server Port', '80'))SQL",
-                {R"(Source check: device 17 has 2 "Server Name" rows in "PortProperty": '10.0.0.5', '10.0.0.6')",
-                 R"(Source check: device 18 has 2 "TV Standard" rows in "DeviceProperty": 'PAL', NULL)",
-                 R"(Source check: device 40, a live BarioNet IO box, has the "Server Name" and "Server Port" rows in "PortProperty" of camera 18: '10.0.0.7', '80')"}}),
+            {R"(Source check: device 17 has 2 "Server Name" rows in "PortProperty": '10.0.0.5', '10.0.0.6')",
+             R"(Source check: device 18 has 2 "TV Standard" rows in "DeviceProperty": 'PAL', NULL)",
+             R"(Source check: device 40, a live BarioNet IO box, has the "Server Name" and "Server Port" rows in "PortProperty" of camera 18: '10.0.0.7', '80')"}}),
     [](const ::testing::TestParamInfo<BadSite>& info) { return std::string(info.param.name); });
 
 // An older Windows installation kept its texts in an SQL_ASCII database, some
@@ -165,8 +182,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(SiteCheckTest, LatinOneTextsInAnSqlAsciiSourceAreNamedAndTheRunRefused) {
     test_support::resetNamedDatabases();
     test_support::execSql("postgres", "DROP DATABASE lumencourtvault WITH (FORCE);");
-    test_support::execSql("postgres", "CREATE DATABASE lumencourtvault ENCODING 'SQL_ASCII' "
-                                      "LC_COLLATE 'C' LC_CTYPE 'C' TEMPLATE template0;");
+    test_support::execSql("postgres",
+                          "CREATE DATABASE lumencourtvault ENCODING 'SQL_ASCII' "
+                          "LC_COLLATE 'C' LC_CTYPE 'C' TEMPLATE template0;");
     test_support::loadSqlFile(kSource, test_support::sourceDirectory() + "/db/source.sql");
     test_support::execSql(kSource, kCleanSite);
     // Valid UTF-8 stays readable and is no finding; Latin-1 bytes are.
@@ -248,7 +266,8 @@ TEST_P(TargetRowsTest, OnlyRowsTheChainWouldMeetAgainAreFindings) {
 INSTANTIATE_TEST_SUITE_P(
     Shapes, TargetRowsTest,
     ::testing::Values(
-        TargetRows{"TheNewerReleasesOwnRowsInAnyNumber", R"SQL(
+        TargetRows{"TheNewerReleasesOwnRowsInAnyNumber",
+                   R"SQL(
             INSERT INTO "StorageSetting" ("CleanupEnable", "CleanupStartTime", "StorageMode")
                 VALUES (TRUE, 0, 1), (FALSE, 30, 3);
             INSERT INTO "SystemAlertSetting" VALUES (TRUE, TRUE, FALSE, FALSE, 1000, 2);
@@ -257,19 +276,24 @@ INSTANTIATE_TEST_SUITE_P(
                 (2000000009, 'Name', 'No device row'), (5, 'Name', 'Own box');
             INSERT INTO "IoPin" VALUES (2000000001, 5, 2, 1, 'Own input', TRUE, FALSE, '0', FALSE);
             INSERT INTO "CameraGroup" VALUES (40, 'Own group', '', 0, 0);)SQL",
-            {}},
-        TargetRows{"ADeviceOfTheSource",
-                   R"(INSERT INTO "Device" VALUES (18, 9, 55, FALSE, 0, 'HVX-KG21', 0))",
-                   {R"(Target check: "Device" already holds 1 rows with "ID" below 2000000000 (from 18 to 18): this target holds an earlier migration)"}},
-        TargetRows{"RowsOfTheSourcesDevicesAndIds", R"SQL(
+                   {}},
+        TargetRows{
+            "ADeviceOfTheSource",
+            R"(INSERT INTO "Device" VALUES (18, 9, 55, FALSE, 0, 'HVX-KG21', 0))",
+            {R"(Target check: "Device" already holds 1 rows with "ID" below 2000000000 (from 18 to 18): this target holds an earlier migration)"}},
+        TargetRows{
+            "RowsOfTheSourcesDevicesAndIds",
+            R"SQL(
             INSERT INTO "DeviceProperty" VALUES (18, 'Name', 'Cam'), (21, 'Name', 'A created child');
             INSERT INTO "StorageLocation" ("ID", "Name") VALUES (1, 'Default');
             INSERT INTO "Schedule" ("ID", "CameraID") VALUES (5, 2000000000), (99, 2000000000))SQL",
-                   {R"(Target check: "DeviceProperty" already holds 2 rows: this target holds part of an earlier migration)",
-                    R"(Target check: "StorageLocation" already holds 1 rows: this target holds part of an earlier migration)",
-                    R"(Target check: "Schedule" already holds 2 rows: this target holds part of an earlier migration)"}},
-        TargetRows{"AWrittenTableIsMissing", R"(DROP TABLE "Limitation")",
-                   {R"(Target check: recordserver has no table "Limitation", which the migration writes: this is not a target the migration knows)"}}),
+            {R"(Target check: "DeviceProperty" already holds 2 rows: this target holds part of an earlier migration)",
+             R"(Target check: "StorageLocation" already holds 1 rows: this target holds part of an earlier migration)",
+             R"(Target check: "Schedule" already holds 2 rows: this target holds part of an earlier migration)"}},
+        TargetRows{
+            "AWrittenTableIsMissing",
+            R"(DROP TABLE "Limitation")",
+            {R"(Target check: recordserver has no table "Limitation", which the migration writes: this is not a target the migration knows)"}}),
     [](const ::testing::TestParamInfo<TargetRows>& info) { return std::string(info.param.name); });
 
 // The summary of migrator-check on a clean site is what the migration then
@@ -303,21 +327,25 @@ TEST(SiteCheckTest, TheCheckOnACleanGeneratedSiteSummarisesWhatTheMigrationThenD
 
     const auto result = run.runMode("Server");
     ASSERT_EQ(result.exitCode, 0) << run.logText();
-    const std::string sourceMax = test_support::queryValue(kSource, R"(SELECT max("ID") FROM "Device")");
+    const std::string sourceMax =
+        test_support::queryValue(kSource, R"(SELECT max("ID") FROM "Device")");
     const auto created = [&](int category) {
-        return test_support::queryValue(kTarget, R"(SELECT count(*) FROM "Device" WHERE "ID" > )" +
-                                                     sourceMax + R"( AND "ID" < 2000000000 AND "Category" = )" +
-                                                     std::to_string(category));
+        return test_support::queryValue(
+            kTarget, R"(SELECT count(*) FROM "Device" WHERE "ID" > )" + sourceMax +
+                         R"( AND "ID" < 2000000000 AND "Category" = )" + std::to_string(category));
     };
-    EXPECT_EQ(summary["cameras"],
-              test_support::queryValue(kTarget, R"(SELECT count(*) FROM "Device" WHERE "Category" = 9)"));
-    EXPECT_EQ(summary["BarioNet IO boxes"],
-              test_support::queryValue(kTarget, R"(SELECT count(*) FROM "Device" WHERE "Type" = 30)"));
+    EXPECT_EQ(
+        summary["cameras"],
+        test_support::queryValue(kTarget, R"(SELECT count(*) FROM "Device" WHERE "Category" = 9)"));
+    EXPECT_EQ(
+        summary["BarioNet IO boxes"],
+        test_support::queryValue(kTarget, R"(SELECT count(*) FROM "Device" WHERE "Type" = 30)"));
     EXPECT_EQ(summary["encoder units to be created"], created(16));
     EXPECT_EQ(summary["IO boxes to be created"], created(10));
     EXPECT_EQ(summary["audio devices to be created"], created(14));
     EXPECT_EQ(summary["layouts"],
-              test_support::queryValue(kClient, R"(SELECT count(*) FROM "CDB_T_Layout" WHERE "ID" >= 1000)"));
+              test_support::queryValue(
+                  kClient, R"(SELECT count(*) FROM "CDB_T_Layout" WHERE "ID" >= 1000)"));
     int renamed = 0;
     for (const std::string& line : run.logMessages()) renamed += line.starts_with("\t") ? 1 : 0;
     EXPECT_EQ(summary["camera names that will be changed"], std::to_string(renamed));

@@ -31,8 +31,10 @@ TEST_F(SiteCheckScopeTest, SecondRowsWhereNoStatementReadsThemAreNoFinding) {
 
     // Once a schedule reads camera 17, its second resolution counts.
     src(R"(INSERT INTO "Schedule" ("ID", "CameraID") VALUES (1, 17))");
-    EXPECT_EQ(findings(), std::vector<std::string>{
-        R"(Source check: device 17 has 2 "Default Resolution" rows in "DeviceProperty": '320x240', '640x480')"});
+    EXPECT_EQ(
+        findings(),
+        std::vector<std::string>{
+            R"(Source check: device 17 has 2 "Default Resolution" rows in "DeviceProperty": '320x240', '640x480')"});
 }
 
 TEST_F(SiteCheckScopeTest, AnEmptySiteAndTheServersPseudoDevicesAreNoFinding) {

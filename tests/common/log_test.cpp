@@ -58,7 +58,8 @@ TEST(WriteLog, AppendsAcrossCallsAndSkipsAnUnopenableFile) {
     writeLog("also console only", nullptr, 0);
     setLogPath(log.path());
     writeLog("three", nullptr, 0);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "one\ntwo\nconsole only\nalso console only\nthree\n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "one\ntwo\nconsole only\nalso console only\nthree\n");
     EXPECT_EQ(log.messages(), (std::vector<std::string>{"one", "two", "three"}));
 }
 

@@ -19,8 +19,7 @@ const char* const kRecorder = R"(
 
 void recordCommitModes(const std::string& database, const std::string& table) {
     test_support::execSql(database, kRecorder);
-    test_support::execSql(database, "CREATE TRIGGER record_commit_mode AFTER INSERT ON \"" +
-                                        table +
+    test_support::execSql(database, "CREATE TRIGGER record_commit_mode AFTER INSERT ON \"" + table +
                                         "\" FOR EACH ROW EXECUTE FUNCTION record_commit_mode();");
 }
 
@@ -33,8 +32,8 @@ protected:
     void SetUp() override {
         MigrationTest::SetUp();
         for (const std::string& database : {dbs->source(), dbs->target(), dbs->client()})
-            test_support::execSql(database, "ALTER DATABASE \"" + database +
-                                                "\" SET synchronous_commit TO on;");
+            test_support::execSql(
+                database, "ALTER DATABASE \"" + database + "\" SET synchronous_commit TO on;");
         migrator->clientDatabaseName = dbs->client();
         ASSERT_TRUE(migrator->source->connect(dbs->source()));
         ASSERT_TRUE(migrator->target->connect(dbs->target()));

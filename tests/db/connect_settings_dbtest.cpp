@@ -53,23 +53,40 @@ const char* const kDefaultPath = "\"$user\", public";
 
 const Case kCases[] = {
     {"defaults", nullptr, nullptr, "UTF8", {"migrator", "off", "30s", "UTF8", kDefaultPath}},
-    {"raw bytes", nullptr, nullptr, "SQL_ASCII",
+    {"raw bytes",
+     nullptr,
+     nullptr,
+     "SQL_ASCII",
      {"migrator", "off", "30s", "SQL_ASCII", kDefaultPath}},
-    {"operator's limit", "-c lock_timeout=1s", nullptr, "UTF8",
+    {"operator's limit",
+     "-c lock_timeout=1s",
+     nullptr,
+     "UTF8",
      {"migrator", "off", "1s", "UTF8", kDefaultPath}},
     // The program's own name and commit mode stay; the operator's limit wins.
     {"operator's settings against the program's",
-     "-c synchronous_commit=on -c lock_timeout=2s -c application_name=other", nullptr, "UTF8",
+     "-c synchronous_commit=on -c lock_timeout=2s -c application_name=other",
+     nullptr,
+     "UTF8",
      {"migrator", "off", "2s", "UTF8", kDefaultPath}},
     // libpq's escapes pass as the operator wrote them; a last lone backslash
     // escapes nothing, as when the operator's text was all there was.
-    {"operator's escapes", "-c search_path=public,\\ pg_catalog -c lock_timeout=3s\\", nullptr,
-     "UTF8", {"migrator", "off", "3s", "UTF8", "public, pg_catalog"}},
-    {"operator's limit over the database's", "-c lock_timeout=4s", "5s", "UTF8",
+    {"operator's escapes",
+     "-c search_path=public,\\ pg_catalog -c lock_timeout=3s\\",
+     nullptr,
+     "UTF8",
+     {"migrator", "off", "3s", "UTF8", "public, pg_catalog"}},
+    {"operator's limit over the database's",
+     "-c lock_timeout=4s",
+     "5s",
+     "UTF8",
      {"migrator", "off", "4s", "UTF8", kDefaultPath}},
     // A limit the server gives per database (or role, or in its configuration)
     // is not known before the first statement: the program's own replaces it.
-    {"the database's limit", nullptr, "5s", "UTF8",
+    {"the database's limit",
+     nullptr,
+     "5s",
+     "UTF8",
      {"migrator", "off", "30s", "UTF8", kDefaultPath}},
 };
 
@@ -97,7 +114,8 @@ TEST(ConnectSettings, OneStartupExchangeGivesTheProgramsSessionSettings) {
         const Rows sessions = test_support::query(
             "postgres",
             "SELECT pid::text, query FROM pg_stat_activity WHERE backend_type = 'client backend' "
-            "AND datname = '" + database + "' ORDER BY backend_start DESC LIMIT 1");
+            "AND datname = '" +
+                database + "' ORDER BY backend_start DESC LIMIT 1");
         db::ResultTable own;
         ASSERT_TRUE(connection.exec(
             "SELECT pg_backend_pid()::text, current_setting('application_name'), "

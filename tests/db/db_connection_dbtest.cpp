@@ -1,10 +1,9 @@
 // DbConnection and the statement helpers against the private server: which
 // errors stop a step, what is logged, and what the bulk insert leaves behind.
-#include "db/db_connection.hpp"
-
 #include <gtest/gtest.h>
 #include <libpq-fe.h>
 
+#include "db/db_connection.hpp"
 #include "db/statements.hpp"
 #include "support/test_db.hpp"
 
@@ -61,8 +60,8 @@ TEST_F(DbConnectionTest, ForeignKeyViolationIsToleratedAndLogged) {
     EXPECT_EQ(queryValue(dbs->target(), "SELECT count(*) FROM child"), "0");
     const auto lines = log->messages();
     ASSERT_GE(lines.size(), 2u);  // the connect line, then the refusal with the server's text
-    EXPECT_EQ(lines[1].rfind("Remove data of cameras which are no longer used in LCV Ad: ERROR:", 0),
-              0u)
+    EXPECT_EQ(
+        lines[1].rfind("Remove data of cameras which are no longer used in LCV Ad: ERROR:", 0), 0u)
         << lines[1];
     EXPECT_NE(lines[1].find("violates foreign key constraint"), std::string::npos);
     EXPECT_EQ(log->count("Failed to Execute SQL: "), 0);
@@ -228,7 +227,9 @@ TEST_F(DbConnectionTest, InsertRowsSkippingTheFirstColumnAndForeignKeyRefusals) 
 }
 
 TEST_F(DbConnectionTest, SequenceHelpersGiveTheDocumentedNextValues) {
-    const auto next = [&] { return queryValue(dbs->target(), "SELECT NEXTVAL('\"Some_ID_seq\"')"); };
+    const auto next = [&] {
+        return queryValue(dbs->target(), "SELECT NEXTVAL('\"Some_ID_seq\"')");
+    };
     ASSERT_TRUE(db::setSequence(connection, "Some_ID_seq", "41", true));
     EXPECT_EQ(next(), "42");
     ASSERT_TRUE(db::setSequence(connection, "Some_ID_seq", "41", false));

@@ -12,7 +12,7 @@ TEST(ServerVersion, OlderServersAreRefusedNamingBothVersions) {
         const char* text;
         bool refused;
     } cases[] = {
-        {90224, "9.2.24", true},  {90300, "9.3.0", true},  {90624, "9.6.24", true},
+        {90224, "9.2.24", true},  {90300, "9.3.0", true},   {90624, "9.6.24", true},
         {99999, "9.99.99", true}, {100023, "10.23", true},  {110022, "11.22", true},
         {120000, "12.0", false},  {120022, "12.22", false}, {150004, "15.4", false},
         {170000, "17.0", false},

@@ -1,14 +1,14 @@
 // The fuzz targets' seed corpus run as regular tests through the same property
 // checks, and the checks themselves shown to reject wrong results. Relies on
 // MIGRATOR_FUZZ_CORPUS_DIR pointing at fuzz/corpus.
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "properties.hpp"
 #include "rules/stream_settings.hpp"
@@ -66,12 +66,15 @@ TEST(FuzzPropertiesTest, SanitizeChecksRejectIllegalOutcomes) {
         {"suffix of another counter", "Cam:1", {"_Cam_1_002", 0, 1}},
         {"counter moved twice", "Cam:1", {"_Cam_1_002", 0, 2}},
         {"legal name changed", "Cam1", {"_Cam1_001", 0, 1}},
-        {"cut inside a character", std::string(26, 'a') + "\xE2\x82\xAC" + long40,
+        {"cut inside a character",
+         std::string(26, 'a') + "\xE2\x82\xAC" + long40,
          {"_" + std::string(26, 'a') + "\xE2_001", 0, 1}},
         {"mended past a UTF-8 error", "a\x80:", {"a\x80_", 0, 0}},
-        {"over 32 units with prefix and suffix", long40.substr(0, 31) + ":",
+        {"over 32 units with prefix and suffix",
+         long40.substr(0, 31) + ":",
          {"_" + long40.substr(0, 31) + "__001", 0, 1}},
-        {"past 32 units with a four-digit suffix", long40.substr(0, 26) + ":",
+        {"past 32 units with a four-digit suffix",
+         long40.substr(0, 26) + ":",
          {"_" + long40.substr(0, 26) + "__1000", 999, 1000}},
     };
     for (const auto& c : wrong)
@@ -86,7 +89,12 @@ TEST(FuzzPropertiesTest, SanitizeChecksRejectIllegalOutcomes) {
 
 TEST(FuzzPropertiesTest, DecodeAndConversionChecksRejectWrongResults) {
     using fuzz::CodePageKind;
-    EXPECT_FALSE(fuzz::checkDecodeOutcome("ab\x80" "cd", "ab\x80" "cd", CodePageKind::utf8).empty());
+    EXPECT_FALSE(fuzz::checkDecodeOutcome("ab\x80"
+                                          "cd",
+                                          "ab\x80"
+                                          "cd",
+                                          CodePageKind::utf8)
+                     .empty());
     EXPECT_FALSE(fuzz::checkDecodeOutcome("Cam", "Ca", CodePageKind::ascii).empty());
     EXPECT_FALSE(fuzz::checkDecodeOutcome("\xC3\xA9", "\xC3\xA9", CodePageKind::ascii).empty());
     EXPECT_TRUE(fuzz::checkDecodeOutcome("\xC3\xA9", "?", CodePageKind::ascii).empty());

@@ -20,12 +20,11 @@ TEST(LayoutGeometry, ScalesRoundingHalfUpAndTruncatingTowardZero) {
         int expected;
     };
     const Case cases[] = {
-        {100, kHorizontalScale, 102},  // 102.81
-        {100, kVerticalScale, 77},     // 77.25
-        {0, kHorizontalScale, 0},
-        {1024, kHorizontalScale, 1048},  // 1048.20
-        {768, kVerticalScale, 589},      // 589.96
-        {2, kVerticalScale, 2},          // 2.035: a half rounds up
+        {100, kHorizontalScale, 102},                                    // 102.81
+        {100, kVerticalScale, 77},                                       // 77.25
+        {0, kHorizontalScale, 0},       {1024, kHorizontalScale, 1048},  // 1048.20
+        {768, kVerticalScale, 589},                                      // 589.96
+        {2, kVerticalScale, 2},                                          // 2.035: a half rounds up
         {-100, kHorizontalScale, -101},  // -101.81 truncated toward zero
         {-1, kVerticalScale, 0},         // -0.27
     };
@@ -93,7 +92,7 @@ TEST(LayoutFlags, OptionFlagsFromSwitchColumnsAndStyleBit) {
     EXPECT_EQ(layout::optionFlags(control.table(), 0, 0x100000), 0);
     EXPECT_EQ(layout::optionFlags(control.table(), 0, 0), 0x40);
 
-    const std::map<int, int> flagByColumn = {{43, 1}, {45, 2}, {49, 4},
+    const std::map<int, int> flagByColumn = {{43, 1}, {45, 2},  {49, 4},
                                              {51, 8}, {53, 16}, {55, 0x20}};
     for (const auto& [column, flag] : flagByColumn) {
         ImageControlRow single;

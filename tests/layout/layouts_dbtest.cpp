@@ -52,10 +52,13 @@ protected:
     // cycling through cameras 502 and 503.
     void addSequenceLayout(int layoutId, const std::string& name, int controlId) {
         const std::string l = std::to_string(layoutId), c = std::to_string(controlId);
-        src("INSERT INTO \"Layout\" (\"ID\", \"Name\") VALUES (" + l + ", '" + name + "');"
-            "INSERT INTO \"ImageControl\" (\"ID\", \"LayoutID\") VALUES (" + c + ", " + l + ");"
-            "INSERT INTO \"ImageControl2Camera\" VALUES (" + c + ", 501, 0, 0), (" + c +
-            ", 502, 1, 20), (" + c + ", 503, 1, 10);");
+        src("INSERT INTO \"Layout\" (\"ID\", \"Name\") VALUES (" + l + ", '" + name +
+            "');"
+            "INSERT INTO \"ImageControl\" (\"ID\", \"LayoutID\") VALUES (" +
+            c + ", " + l +
+            ");"
+            "INSERT INTO \"ImageControl2Camera\" VALUES (" +
+            c + ", 501, 0, 0), (" + c + ", 502, 1, 20), (" + c + ", 503, 1, 10);");
     }
 };
 
@@ -123,8 +126,8 @@ TEST_F(LayoutMigrationTest, LayoutsPastTheFirstHundredAreNamedInTheLog) {
                       "('Room 099', 'Room 100', 'Room 101')"),
               (Rows{{"0"}}));
     const std::vector<std::string> messages = log->messages();
-    const auto tail = std::find(messages.rbegin(), messages.rend(),
-                                "Successfully connected to " + dbs->client());
+    const auto tail =
+        std::find(messages.rbegin(), messages.rend(), "Successfully connected to " + dbs->client());
     EXPECT_EQ(std::vector<std::string>(tail.base(), messages.end()),
               (std::vector<std::string>{leftOut + "Room 099", leftOut + "Room 100",
                                         "Finished migrating table: Layout"}));
@@ -149,13 +152,15 @@ TEST_F(LayoutMigrationTest, FramesThenImagesGetThePredictedItemIdsAndScaledGeome
 
     EXPECT_EQ(layouts(), (Rows{{"1000", "Lobby", "8", "Front desk", "4", "2", "3", "1", "0"},
                                {"1001", "Yard", "8", "", "4", "1", "1", "2", "0"}}));
-    EXPECT_EQ(items(),
-              (Rows{{"232", "0", "102", "77", "0", "589", "1000", "", "", "", "L1000 Monitor 1", "0", "0"},
-                    {"233", "0", "0", "0", "1048", "38", "1000", "", "", "", "L1000 Monitor 2", "0", "0"},
-                    {"234", "1", "10", "15", "31", "31", "1000", "", "", "", "", "0", "0"},
-                    {"235", "1", "0", "0", "0", "0", "1001", "", "", "", "", "0", "0"},
-                    {"236", "1", "0", "0", "0", "0", "1001", "", "", "", "", "0", "0"},
-                    {"237", "1", "0", "0", "0", "0", "1001", "", "", "", "", "0", "0"}}));
+    EXPECT_EQ(
+        items(),
+        (Rows{
+            {"232", "0", "102", "77", "0", "589", "1000", "", "", "", "L1000 Monitor 1", "0", "0"},
+            {"233", "0", "0", "0", "1048", "38", "1000", "", "", "", "L1000 Monitor 2", "0", "0"},
+            {"234", "1", "10", "15", "31", "31", "1000", "", "", "", "", "0", "0"},
+            {"235", "1", "0", "0", "0", "0", "1001", "", "", "", "", "0", "0"},
+            {"236", "1", "0", "0", "0", "0", "1001", "", "", "", "", "0", "0"},
+            {"237", "1", "0", "0", "0", "0", "1001", "", "", "", "", "0", "0"}}));
     // Quarter turns become 0; 180 and anything else stay.
     EXPECT_EQ(images(), (Rows{{"234", "4", "logo.png", "3", "0", "1"},
                               {"235", "0", "a.png", "0", "180", "0"},

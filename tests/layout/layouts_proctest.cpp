@@ -22,8 +22,8 @@ protected:
             INSERT INTO "ImageControl" ("ID", "LayoutID") VALUES (70, 1), (71, 2);
             INSERT INTO "ImageControl2Camera" VALUES (70, 501, 0, 0), (70, 502, 1, 5);
             INSERT INTO "Image" ("ID", "LayoutID", "FileName") VALUES (80, 2, 'broken.png');)");
-        test_support::execSql("newlcv",
-                              "INSERT INTO \"CDB_T_Layout\" (\"ID\", \"Name\") VALUES (5, 'Built-in');");
+        test_support::execSql(
+            "newlcv", "INSERT INTO \"CDB_T_Layout\" (\"ID\", \"Name\") VALUES (5, 'Built-in');");
     }
     Rows client(const std::string& sql) { return test_support::query("newlcv", sql); }
     static int countStartingWith(const std::vector<std::string>& lines, const std::string& prefix) {

@@ -32,9 +32,7 @@ TEST(FrameCamera, FirstKnownFixedCameraOfTheFrame) {
     const FrameCameras cameras = {
         {"7", "50", "1"},  // sequence camera: never the fixed one
         {"7", "51", "0"},  // unknown
-        {"7", "52", "0"},
-        {"7", "53", "0"},
-        {"8", "60", "0"},
+        {"7", "52", "0"}, {"7", "53", "0"}, {"8", "60", "0"},
     };
     EXPECT_EQ(layout::frameCamera(cameras.table, "7", {50, 52, 53, 60}), "52");
     EXPECT_EQ(layout::frameCamera(cameras.table, "8", {60}), "60");
@@ -51,9 +49,9 @@ TEST(FrameCamera, FirstKnownFixedCameraOfTheFrame) {
 TEST(MonitorSequences, OneSequencePerFrameWithSequenceCameras) {
     const FrameCameras cameras = {
         {"7", "50", "0"},  {"7", "51", "2"}, {"7", "52", "2"},  // frame 7: one sequence
-        {"8", "60", "0"},                                      // fixed camera only
-        {"9", "70", "1"},                                      // excluded frame
-        {"10", "80", "1"},                                     // not a frame of this layout
+        {"8", "60", "0"},                                       // fixed camera only
+        {"9", "70", "1"},                                       // excluded frame
+        {"10", "80", "1"},                                      // not a frame of this layout
         {"11", "90", "1"},
     };
     const std::map<int, std::string> itemByFrame = {

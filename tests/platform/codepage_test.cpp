@@ -2,9 +2,9 @@
 // sequences, and their bytes under a UTF-8 and an ASCII-only character set.
 #include "platform/codepage.hpp"
 
-#include <optional>
-
 #include <gtest/gtest.h>
+
+#include <optional>
 
 namespace {
 
@@ -13,13 +13,13 @@ TEST(Utf16UnitTest, OnlyWellFormedSequencesOfOneUnitConvert) {
         std::string sequence;
         std::optional<char16_t> unit;
     } cases[] = {
-        {"\xC3\xA9", u'\u00E9'},          // é
-        {"\xC2\x80", u'\u0080'},          // lowest two-byte character
-        {"\xE2\x82\xAC", u'\u20AC'},      // €
-        {"\xEF\xBF\xBF", u'\uFFFF'},      // highest single unit
-        {"\xC0\x80", std::nullopt},        // overlong NUL
-        {"\xE0\x80\xAF", std::nullopt},    // overlong slash
-        {"\xED\xA0\x80", std::nullopt},    // a surrogate half
+        {"\xC3\xA9", u'\u00E9'},             // é
+        {"\xC2\x80", u'\u0080'},             // lowest two-byte character
+        {"\xE2\x82\xAC", u'\u20AC'},         // €
+        {"\xEF\xBF\xBF", u'\uFFFF'},         // highest single unit
+        {"\xC0\x80", std::nullopt},          // overlong NUL
+        {"\xE0\x80\xAF", std::nullopt},      // overlong slash
+        {"\xED\xA0\x80", std::nullopt},      // a surrogate half
         {"\xF0\x9F\x98\x80", std::nullopt},  // needs two units
         {"\xF8\x88\x80\x80\x80", std::nullopt},
         {"A", std::nullopt},

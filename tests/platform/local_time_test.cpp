@@ -36,7 +36,8 @@ TEST(LocalTime, LocalReadingFollowsDaylightSaving) {
 TEST(LocalTime, FieldsOutOfRangeRollOverAndErrorsAreReported) {
     PinnedTimeZone zone(test_support::kUniversal);
     // Month 13 and second 60 roll into the next year and minute.
-    EXPECT_EQ(platform::localToCalendar({2009, 13, 1, 0, 0, 60}), 1262304060);  // 2010-01-01 00:01:00
+    EXPECT_EQ(platform::localToCalendar({2009, 13, 1, 0, 0, 60}),
+              1262304060);  // 2010-01-01 00:01:00
     // One second before the epoch is -1, mktime's error value, yet valid.
     EXPECT_EQ(platform::localToCalendar({1969, 12, 31, 23, 59, 59}), -1);
     // A start time that could not be read gives all-zero fields: still a time.

@@ -29,9 +29,7 @@ protected:
                 VALUES (FALSE, 60, 2);
             SELECT setval('"Device_ID_seq"', 41, TRUE), setval('"Schedule_ID_seq"', 7, FALSE);)sql");
     }
-    bool save() {
-        return before_image::save(*migrator->target, Migrator::beforeImageTables());
-    }
+    bool save() { return before_image::save(*migrator->target, Migrator::beforeImageTables()); }
     std::string dump() { return test_support::databaseDump(dbs->target()); }
 };
 
@@ -59,8 +57,9 @@ TEST_F(BeforeImageTest, ADatabaseWithoutOneIsLeftAsTheRollbackLeavesIt) {
     ASSERT_TRUE(before_image::discard(*migrator->target));
     EXPECT_TRUE(migrator->rollbackTarget());
     EXPECT_EQ(tgtValue(R"(SELECT count(*) FROM "DeviceNote")"), "0");
-    EXPECT_EQ(tgtValue(R"(SELECT count(*) FROM pg_namespace WHERE nspname = 'migrator_before_image')"),
-              "0");
+    EXPECT_EQ(
+        tgtValue(R"(SELECT count(*) FROM pg_namespace WHERE nspname = 'migrator_before_image')"),
+        "0");
 }
 
 TEST_F(BeforeImageTest, ASecondSaveReplacesTheFirst) {

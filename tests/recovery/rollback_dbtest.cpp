@@ -28,7 +28,8 @@ protected:
         std::vector<std::string> tables;
         for (const auto& row : tgtRows("SELECT table_name FROM information_schema.tables "
                                        "WHERE table_schema = 'public' ORDER BY 1"))
-            if (tgtValue("SELECT count(*) FROM \"" + row[0] + "\"") != "0") tables.push_back(row[0]);
+            if (tgtValue("SELECT count(*) FROM \"" + row[0] + "\"") != "0")
+                tables.push_back(row[0]);
         return tables;
     }
 };

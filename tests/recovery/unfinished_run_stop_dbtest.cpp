@@ -6,8 +6,8 @@
 
 #include <thread>
 
-#include "recovery/unfinished_run.hpp"
 #include "platform/signals.hpp"
+#include "recovery/unfinished_run.hpp"
 #include "support/session.hpp"
 #include "support/test_db.hpp"
 

@@ -1,13 +1,14 @@
 // Unit tests of the catalogues and the device-type tables: sizes,
 // first and last rows, and the keys that are easy to get wrong (suffix letters,
 // keys with and without codec or TV standard, models in only one count map).
+#include "rules/catalogues.hpp"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <functional>
 #include <optional>
 
-#include "rules/catalogues.hpp"
 #include "rules/device_types.hpp"
 
 namespace {

@@ -3,9 +3,9 @@
 // under a UTF-8 and an ASCII-only character set, broken UTF-8, the suffixes.
 #include "rules/device_names.hpp"
 
-#include <string>
-
 #include <gtest/gtest.h>
+
+#include <string>
 
 #include "support/log_capture.hpp"
 
@@ -28,8 +28,8 @@ std::string repeat(const std::string& text, int times) {
 
 // 40 distinct ASCII characters, none of them forbidden.
 const std::string kLetters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMN";
-const std::string kE = "\xC3\xA9";        // é: 2 bytes in UTF-8, unrepresentable in ASCII
-const std::string kEuro = "\xE2\x82\xAC";  // €: 3 bytes in UTF-8
+const std::string kE = "\xC3\xA9";              // é: 2 bytes in UTF-8, unrepresentable in ASCII
+const std::string kEuro = "\xE2\x82\xAC";       // €: 3 bytes in UTF-8
 const std::string kSmile = "\xF0\x9F\x98\x80";  // needs two UTF-16 units
 
 struct NameCase {
@@ -59,10 +59,10 @@ TEST(SanitizeDeviceNameTest, ForbiddenCharactersAndAsciiLimits) {
             {"40 characters", kLetters, "_" + kLetters.substr(0, 27) + "_001"},
             {"exactly 32", kLetters.substr(0, 32), kLetters.substr(0, 32)},
             {"33", kLetters.substr(0, 33), "_" + kLetters.substr(0, 27) + "_001"},
-            {"27 with forbidden", with27, "_" + kLetters.substr(0, 10) + "_" +
-                                              kLetters.substr(11, 16) + "_001"},
-            {"28 with forbidden", with28, "_" + kLetters.substr(0, 10) + "_" +
-                                              kLetters.substr(11, 16) + "_001"},
+            {"27 with forbidden", with27,
+             "_" + kLetters.substr(0, 10) + "_" + kLetters.substr(11, 16) + "_001"},
+            {"28 with forbidden", with28,
+             "_" + kLetters.substr(0, 10) + "_" + kLetters.substr(11, 16) + "_001"},
             {"30, forbidden last", forbiddenLast, "_" + kLetters.substr(0, 27) + "_001"},
         },
         utf8CodePage());
@@ -89,9 +89,9 @@ TEST(SanitizeDeviceNameTest, ChangedNamesFitThirtyTwoUnitsWithPrefixAndSuffix) {
         },
         utf8CodePage());
     // In ASCII the e-acute is one unit, so the same name fits whole.
-    expectFirstChangeOfRun({{"25, a colon and a 1-unit character", a25 + ":" + kE,
-                             "_" + a25 + "_" + kE + "_001"}},
-                           asciiCodePage());
+    expectFirstChangeOfRun(
+        {{"25, a colon and a 1-unit character", a25 + ":" + kE, "_" + a25 + "_" + kE + "_001"}},
+        asciiCodePage());
 
     // Four-digit suffixes leave 26 units of the name.
     DeviceNameSanitizer sanitizer(utf8CodePage());
@@ -190,11 +190,15 @@ TEST(DecodeUtf8StringTest, ErrorsAreLoggedAndEndTheConversion) {
         std::string expected;
         std::string logged;
     } cases[] = {
-        {"ab\x80" "cd", "ab", "DecodeUtf8String: Illegal UTF-8 length"},
-        {"ab\xFE" "cd", "ab", "DecodeUtf8String: Illegal UTF-8 length"},
-        {"ab" + kE + "\xE2\x82", "ab" + kE, "DecodeUtf8String: Not enough UTF-8 characters available"},
-        {"ab\xC3(cd", "ab",
-         "DecodeUtf8String: Illegal following UTF-8 characters: ab\xC3(cd"},
+        {"ab\x80"
+         "cd",
+         "ab", "DecodeUtf8String: Illegal UTF-8 length"},
+        {"ab\xFE"
+         "cd",
+         "ab", "DecodeUtf8String: Illegal UTF-8 length"},
+        {"ab" + kE + "\xE2\x82", "ab" + kE,
+         "DecodeUtf8String: Not enough UTF-8 characters available"},
+        {"ab\xC3(cd", "ab", "DecodeUtf8String: Illegal following UTF-8 characters: ab\xC3(cd"},
     };
     for (const auto& c : cases) {
         test_support::LogCapture log;

@@ -44,8 +44,7 @@ protected:
         std::string found = "<missing>";
         int count = 0;
         for (const auto& row : rows())
-            if (row[1] == name)
-                found = row[2], ++count;
+            if (row[1] == name) found = row[2], ++count;
         EXPECT_EQ(count, 1) << name;
         return found;
     }

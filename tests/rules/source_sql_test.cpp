@@ -3,9 +3,9 @@
 // run's statements stay byte for byte the same.
 #include "rules/source_sql.hpp"
 
-#include <string>
-
 #include <gtest/gtest.h>
+
+#include <string>
 
 #include "rules/device_types.hpp"
 
@@ -33,8 +33,7 @@ TEST(SourceSql, PiecesGiveTheStatementsTexts) {
          addressValueOf(kServerPort, {.qualified = false, .deviceFirst = true}),
          "(SELECT \"Value\" FROM \"PortProperty\" WHERE \"DeviceID\" = $1 AND \"Name\" = 'Server "
          "Port')"},
-        {"same address",
-         sameAddressAs("A", "B", {.qualified = false, .deviceFirst = false}),
+        {"same address", sameAddressAs("A", "B", {.qualified = false, .deviceFirst = false}),
          "\"A\".\"Name\" = 'Server Name' AND \"A\".\"Value\" = (SELECT \"Value\" FROM "
          "\"PortProperty\" WHERE \"Name\" = 'Server Name' AND \"DeviceID\" = $1) AND "
          "\"B\".\"Name\" = 'Server Port' AND \"B\".\"Value\" = (SELECT \"Value\" FROM "

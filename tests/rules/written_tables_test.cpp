@@ -3,10 +3,10 @@
 // stay consistent with itself.
 #include "rules/written_tables.hpp"
 
+#include <gtest/gtest.h>
+
 #include <set>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "rules/catalogues.hpp"
 

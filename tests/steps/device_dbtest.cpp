@@ -26,8 +26,9 @@ protected:
     // Devices at one address, as the source keeps it.
     void address(std::initializer_list<int> ids, const std::string& server) {
         for (int id : ids)
-            src("INSERT INTO \"PortProperty\" VALUES (" + std::to_string(id) + ", 'Server Name', '" +
-                server + "'), (" + std::to_string(id) + ", 'Server Port', '80');");
+            src("INSERT INTO \"PortProperty\" VALUES (" + std::to_string(id) +
+                ", 'Server Name', '" + server + "'), (" + std::to_string(id) +
+                ", 'Server Port', '80');");
     }
     // The properties the DeviceProperty step wrote for a source device.
     void migratedProperties(std::initializer_list<int> ids, const std::string& type) {
@@ -45,10 +46,9 @@ TEST_F(DeviceMigrationTest, EmptySourceWritesNothing) {
     ASSERT_TRUE(migrate());
     const auto lines = log->messages();
     EXPECT_EQ(std::vector<std::string>(lines.begin() + before, lines.end()),
-              (std::vector<std::string>{"Begin to migrate table: PortProperty",
-                                        "Finished migrating table: PortProperty",
-                                        "Begin to migrate table: Device",
-                                        "Finished migrating table: Device"}));
+              (std::vector<std::string>{
+                  "Begin to migrate table: PortProperty", "Finished migrating table: PortProperty",
+                  "Begin to migrate table: Device", "Finished migrating table: Device"}));
     EXPECT_TRUE(devices().empty());
     EXPECT_EQ(sequence(), "1 false");
 }
@@ -83,8 +83,13 @@ TEST_F(DeviceMigrationTest, DevicesAtOneAddressAreWrittenOnceAsOneUnit) {
     EXPECT_EQ(migrator->cameraDeviceIds, (std::set<int>{1, 2, 3, 7}));
 
     // Properties of unwritten devices go, the server's own stay.
-    EXPECT_EQ(property("Name"), (Rows{{"1", "D1"}, {"3", "D3"}, {"4", "D4"}, {"6", "D6"},
-                                      {"7", "D7"}, {"10", "D7"}, {"2000000001", "Server"}}));
+    EXPECT_EQ(property("Name"), (Rows{{"1", "D1"},
+                                      {"3", "D3"},
+                                      {"4", "D4"},
+                                      {"6", "D6"},
+                                      {"7", "D7"},
+                                      {"10", "D7"},
+                                      {"2000000001", "Server"}}));
     EXPECT_EQ(property("Parent ID"), (Rows{{"10", "7"}}));
     EXPECT_EQ(tgtRows("SELECT DISTINCT \"DeviceID\" FROM \"PortProperty\" ORDER BY 1"),
               (Rows{{"1"}, {"2"}, {"3"}, {"4"}, {"6"}, {"7"}, {"10"}}));
@@ -123,14 +128,23 @@ TEST_F(DeviceMigrationTest, FourChannelUnitHangsUnderItsEncoderWithOneIoBoxPerFr
                                {"30", "16", "48", "f", "4", "HVE-W207", "0"},
                                {"31", "10", "48", "f", "5", "HVE-W207", "30"},
                                {"32", "10", "48", "f", "6", "HVE-W207", "30"}}));
-    EXPECT_EQ(property("Channel"), (Rows{{"26", "1"}, {"27", "2"}, {"28", "3"}, {"29", "4"},
-                                         {"31", "2"}, {"32", "4"}}));
-    EXPECT_EQ(property("Parent ID"), (Rows{{"25", "24"}, {"26", "24"}, {"27", "24"},
-                                           {"28", "24"}, {"29", "24"}, {"31", "30"},
+    EXPECT_EQ(property("Channel"),
+              (Rows{{"26", "1"}, {"27", "2"}, {"28", "3"}, {"29", "4"}, {"31", "2"}, {"32", "4"}}));
+    EXPECT_EQ(property("Parent ID"), (Rows{{"25", "24"},
+                                           {"26", "24"},
+                                           {"27", "24"},
+                                           {"28", "24"},
+                                           {"29", "24"},
+                                           {"31", "30"},
                                            {"32", "30"}}));
-    EXPECT_EQ(property("Category"), (Rows{{"24", "Encoder"}, {"25", "Audio"}, {"26", "IO Box"},
-                                          {"27", "IO Box"}, {"28", "IO Box"}, {"29", "IO Box"},
-                                          {"30", "Encoder"}, {"31", "IO Box"},
+    EXPECT_EQ(property("Category"), (Rows{{"24", "Encoder"},
+                                          {"25", "Audio"},
+                                          {"26", "IO Box"},
+                                          {"27", "IO Box"},
+                                          {"28", "IO Box"},
+                                          {"29", "IO Box"},
+                                          {"30", "Encoder"},
+                                          {"31", "IO Box"},
                                           {"32", "IO Box"}}));
     EXPECT_EQ(tgtRows("SELECT \"Value\" FROM \"PortProperty\" WHERE \"DeviceID\" = 24 ORDER BY 1"),
               (Rows{{"10.0.0.10"}, {"80"}}));
@@ -154,8 +168,14 @@ TEST_F(DeviceMigrationTest, DeletedIoBoxLeavesItsChannelToANewOne) {
 
     ASSERT_TRUE(migrate());
     // Encoder, audio device, then the three missing IO boxes of each unit.
-    EXPECT_EQ(property("Channel"), (Rows{{"21", "1"}, {"31", "2"}, {"34", "2"}, {"35", "3"},
-                                         {"36", "4"}, {"39", "1"}, {"40", "3"}, {"41", "4"}}));
+    EXPECT_EQ(property("Channel"), (Rows{{"21", "1"},
+                                         {"31", "2"},
+                                         {"34", "2"},
+                                         {"35", "3"},
+                                         {"36", "4"},
+                                         {"39", "1"},
+                                         {"40", "3"},
+                                         {"41", "4"}}));
     // No two live boxes of one unit share a channel.
     EXPECT_EQ(tgtValue("SELECT count(*) FROM (SELECT \"ParentID\", \"Value\" FROM \"Device\" "
                        "JOIN \"DeviceProperty\" ON \"ID\" = \"DeviceID\" WHERE \"Category\" = 10 "
@@ -254,13 +274,20 @@ TEST_F(DeviceMigrationTest, ModelNamesDecideGenericAndLibraryDevicesAndTheirChil
                                {"42", "14", "63", "f", "1", "HVX-KH29U", "34"},
                                {"43", "10", "63", "f", "2", "HVX-KH29U", "34"}}));
     // The family's "Type" property follows its new type code.
-    EXPECT_EQ(property("Type"), (Rows{{"30", "Generic Camera"}, {"31", "Generic Camera"},
-                                      {"32", "Generic Camera"}, {"33", "Generic Camera"},
-                                      {"34", "HVX-KH29"}, {"35", "Generic Camera"},
-                                      {"36", "Generic Camera"}, {"37", "Generic Camera"},
-                                      {"38", "Generic Camera"}, {"39", "Generic Camera"},
-                                      {"40", "Generic Camera"}, {"41", "Generic Camera"},
-                                      {"42", "HVX-KH29"}, {"43", "HVX-KH29"}}));
+    EXPECT_EQ(property("Type"), (Rows{{"30", "Generic Camera"},
+                                      {"31", "Generic Camera"},
+                                      {"32", "Generic Camera"},
+                                      {"33", "Generic Camera"},
+                                      {"34", "HVX-KH29"},
+                                      {"35", "Generic Camera"},
+                                      {"36", "Generic Camera"},
+                                      {"37", "Generic Camera"},
+                                      {"38", "Generic Camera"},
+                                      {"39", "Generic Camera"},
+                                      {"40", "Generic Camera"},
+                                      {"41", "Generic Camera"},
+                                      {"42", "HVX-KH29"},
+                                      {"43", "HVX-KH29"}}));
 }
 
 TEST_F(DeviceMigrationTest, CameraWithoutAddressIsAUnitOfItsOwn) {
@@ -298,7 +325,8 @@ TEST_F(DeviceMigrationTest, CameraWithoutAddressIsAUnitOfItsOwn) {
 TEST_F(DeviceMigrationTest, LongIdsAndModelNamesAreKeptWhole) {
     const std::string longName = "HVX-" + std::string(70, 'Q');
     src("INSERT INTO \"Device\" VALUES (9999999, 9, 61, false, 0);"
-        "INSERT INTO \"DeviceProperty\" VALUES (9999999, 'Type Name', '" + longName + "');");
+        "INSERT INTO \"DeviceProperty\" VALUES (9999999, 'Type Name', '" +
+        longName + "');");
     address({9999999}, "10.0.0.99");
     migratedProperties({9999999}, "Library Device");
 

@@ -2,12 +2,11 @@
 // consecutive suffixes, channel parents, dependent IO Box/audio devices, the
 // change list and the notice, and names that hold apostrophes or SQL.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <regex>
-
-#include <gtest/gtest.h>
 
 #include "support/test_db.hpp"
 
@@ -43,7 +42,8 @@ protected:
     }
     std::string nameOf(int id) {
         return tgtValue(R"(SELECT "Value" FROM "DeviceProperty" WHERE "Name" = 'Name'
-                           AND "DeviceID" = )" + std::to_string(id));
+                           AND "DeviceID" = )" +
+                        std::to_string(id));
     }
 
     // The log from the step's first line on (the run banner and connection
@@ -86,9 +86,9 @@ TEST_F(AdjustDeviceNamesTest, RenamesCamerasChannelParentsAndDependents) {
     // order within the category; together they are exactly 001 to 003.
     const std::string cam1 = nameOf(1), gate = nameOf(3), yard = nameOf(4);
     std::vector<std::string> suffixes;
-    for (const auto& [name, stem] : {std::pair{cam1, std::string("_Cam_1_")},
-                                     std::pair{gate, std::string("_Gate_West_")},
-                                     std::pair{yard, std::string("_Yard__")}}) {
+    for (const auto& [name, stem] :
+         {std::pair{cam1, std::string("_Cam_1_")}, std::pair{gate, std::string("_Gate_West_")},
+          std::pair{yard, std::string("_Yard__")}}) {
         ASSERT_EQ(name.substr(0, stem.size()), stem) << name;
         suffixes.push_back(name.substr(stem.size()));
     }
@@ -114,8 +114,7 @@ TEST_F(AdjustDeviceNamesTest, RenamesCamerasChannelParentsAndDependents) {
     EXPECT_EQ(lines[1], "Illegal Camera names are found and changed as following:");
     std::vector<std::string> changes(lines.begin() + 2, lines.begin() + 5);
     std::sort(changes.begin(), changes.end());
-    EXPECT_EQ(changes, (std::vector<std::string>{"\tCam:1 -> " + cam1,
-                                                 "\tGate/West -> " + gate,
+    EXPECT_EQ(changes, (std::vector<std::string>{"\tCam:1 -> " + cam1, "\tGate/West -> " + gate,
                                                  "\tYard* -> " + yard}));
     EXPECT_EQ(lines[5], "Finished adjusting Device Names");
     EXPECT_EQ(migrator->renamedCameras, 3);
@@ -135,12 +134,12 @@ TEST_F(AdjustDeviceNamesTest, NoChangedCameraNameMeansNoListAndNoNotice) {
 
     ASSERT_TRUE(migrator->adjustDeviceNames());
 
-    EXPECT_EQ(names(), (Rows{{"1", "O'Brien's door"},
-                             {"2", "O'Brien's door"},
-                             {"3", "Box:2"},
-                             {"4", "Enc:oder"}}));
+    EXPECT_EQ(
+        names(),
+        (Rows{
+            {"1", "O'Brien's door"}, {"2", "O'Brien's door"}, {"3", "Box:2"}, {"4", "Enc:oder"}}));
     EXPECT_EQ(stepLog(), (std::vector<std::string>{"Begin to adjust Device Names",
-                                                         "Finished adjusting Device Names"}));
+                                                   "Finished adjusting Device Names"}));
     EXPECT_EQ(notice(), "");
 }
 
@@ -164,8 +163,9 @@ TEST_F(AdjustDeviceNamesTest, ApostrophesAndSqlInNamesAreDataNotStatements) {
     EXPECT_TRUE(std::regex_match(ohara, std::regex("_O'Hara_1_00[12]"))) << ohara;
     EXPECT_TRUE(std::regex_match(channel, std::regex("_'_ DROP TABLE _Device__ --_00[12]")))
         << channel;
-    EXPECT_EQ(names(), (Rows{{"1", ohara}, {"2", channel}, {"3", channel}, {"10", channel},
-                             {"11", "Safe"}}));
+    EXPECT_EQ(
+        names(),
+        (Rows{{"1", ohara}, {"2", channel}, {"3", channel}, {"10", channel}, {"11", "Safe"}}));
     EXPECT_EQ(log->count("\t" + injection + " -> " + channel), 1);
     notice();
 }

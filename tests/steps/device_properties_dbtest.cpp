@@ -1,9 +1,8 @@
 // Property and port rows of created devices: what a new encoder, audio device
 // or IO box inherits from its template device and which default sets it gets.
-#include "steps/device_properties.hpp"
-
 #include <gtest/gtest.h>
 
+#include "steps/device_properties.hpp"
 #include "support/test_db.hpp"
 
 using test_support::Rows;
@@ -24,9 +23,14 @@ protected:
     // A template device in the target, as the DeviceProperty step leaves it.
     void templateDevice(int id, const std::string& type) {
         tgt("INSERT INTO \"DeviceProperty\" VALUES"
-            " (" + std::to_string(id) + ", 'Name', 'Gate " + std::to_string(id) + "'),"
-            " (" + std::to_string(id) + ", 'Type', '" + type + "'),"
-            " (" + std::to_string(id) + ", 'Category', 'Camera');");
+            " (" +
+            std::to_string(id) + ", 'Name', 'Gate " + std::to_string(id) +
+            "'),"
+            " (" +
+            std::to_string(id) + ", 'Type', '" + type +
+            "'),"
+            " (" +
+            std::to_string(id) + ", 'Category', 'Camera');");
     }
 };
 
@@ -39,17 +43,29 @@ TEST_F(DevicePropertiesTest, EncoderAndAudioInheritTheTemplateAndGetTheirDefault
         (8, 'Name', 'Another device');)");
 
     ASSERT_TRUE(migrator->createDeviceProperties(nullptr, "7", "100", 16));
-    const Rows encoder = {
-        {"Name", "Gate 7"}, {"Type", "HVE-W207"}, {"Type Name", "HVE-W207"},
-        {"Firmware Version", "2.1"}, {"Category", "Encoder"}, {"Manufacturer", "Maker"},
-        // Fixed defaults win over the template's own values.
-        {"Sharing ReadOnly", "1"}, {"Sharing ReadOnly UserName", "guest"},
-        {"Sharing ReadOnly Password", "kovel"}, {"Sharing FullControl", "1"},
-        {"Sharing FullControl UserName", "admin"}, {"Sharing FullControl Password", "sarpe"},
-        {"Remote ServerName", ""}, {"Remote ID", ""}, {"Type Alias", ""},
-        {"Pre Rec Duration", ""}, {"User Name", "op"}, {"Password", "pw"},
-        {"Camera Max Count", "4"}, {"Audio Max Count", "1"}, {"IoBox Max Count", "4"},
-        {"Single Setting", "0"}};
+    const Rows encoder = {{"Name", "Gate 7"},
+                          {"Type", "HVE-W207"},
+                          {"Type Name", "HVE-W207"},
+                          {"Firmware Version", "2.1"},
+                          {"Category", "Encoder"},
+                          {"Manufacturer", "Maker"},
+                          // Fixed defaults win over the template's own values.
+                          {"Sharing ReadOnly", "1"},
+                          {"Sharing ReadOnly UserName", "guest"},
+                          {"Sharing ReadOnly Password", "kovel"},
+                          {"Sharing FullControl", "1"},
+                          {"Sharing FullControl UserName", "admin"},
+                          {"Sharing FullControl Password", "sarpe"},
+                          {"Remote ServerName", ""},
+                          {"Remote ID", ""},
+                          {"Type Alias", ""},
+                          {"Pre Rec Duration", ""},
+                          {"User Name", "op"},
+                          {"Password", "pw"},
+                          {"Camera Max Count", "4"},
+                          {"Audio Max Count", "1"},
+                          {"IoBox Max Count", "4"},
+                          {"Single Setting", "0"}};
     EXPECT_EQ(propertiesOf(100), encoder);
 
     ASSERT_TRUE(migrator->createDeviceProperties(nullptr, "7", "101", 14));
@@ -58,9 +74,9 @@ TEST_F(DevicePropertiesTest, EncoderAndAudioInheritTheTemplateAndGetTheirDefault
     EXPECT_EQ(audio[4], (std::vector<std::string>{"Category", "Audio"}));
     EXPECT_EQ(audio[16], (std::vector<std::string>{"Parent ID", "7"}));
     EXPECT_EQ(audio[17], (std::vector<std::string>{"User Name", "op"}));
-    EXPECT_EQ(Rows(audio.begin() + 19, audio.end()),
-              (Rows{{"Audio Quality", "G711 64 Kbps"}, {"Sampling Frequency", "8 kHz"},
-                    {"Audio Record", "1"}}));
+    EXPECT_EQ(Rows(audio.begin() + 19, audio.end()), (Rows{{"Audio Quality", "G711 64 Kbps"},
+                                                           {"Sampling Frequency", "8 kHz"},
+                                                           {"Audio Record", "1"}}));
 
     // The template's rows are untouched and nothing else was written.
     EXPECT_EQ(tgtValue("SELECT count(*) FROM \"DeviceProperty\""), "55");
@@ -97,9 +113,11 @@ TEST_F(DevicePropertiesTest, IoBoxGetsTheMotionDetectionSetOfItsInheritedModel) 
 
     // A channel of the four-channel unit.
     const Rows channel = propertiesOf(102);
-    EXPECT_EQ(Rows(channel.begin() + 20, channel.end()),
-              (Rows{{"DetectionArea1", "2,2,720,480"}, {"DetectionArea2", "2,2,225,200"},
-                    {"Sensitivity1", "10"}, {"Sensitivity2", "10"}, {"Channel", "3"}}));
+    EXPECT_EQ(Rows(channel.begin() + 20, channel.end()), (Rows{{"DetectionArea1", "2,2,720,480"},
+                                                               {"DetectionArea2", "2,2,225,200"},
+                                                               {"Sensitivity1", "10"},
+                                                               {"Sensitivity2", "10"},
+                                                               {"Channel", "3"}}));
 
     const Rows setB = propertiesOf(103);
     EXPECT_EQ(Rows(setB.begin() + 20, setB.end()),
@@ -136,10 +154,11 @@ TEST_F(DevicePropertiesTest, PortPropertiesAreCopiedUnderTheNewId) {
         (6, 'Server Name', '10.0.0.6');)");
 
     ASSERT_TRUE(migrator->copyPortProperties("5", "100"));
-    EXPECT_EQ(tgtRows("SELECT \"DeviceID\", \"Name\", \"Value\" FROM \"PortProperty\" ORDER BY ctid"),
-              (Rows{{"100", "Server Name", "10.0.0.5"},
-                    {"100", "Server Port", "80"},
-                    {"100", "Protocol", ""}}));
+    EXPECT_EQ(
+        tgtRows("SELECT \"DeviceID\", \"Name\", \"Value\" FROM \"PortProperty\" ORDER BY ctid"),
+        (Rows{{"100", "Server Name", "10.0.0.5"},
+              {"100", "Server Port", "80"},
+              {"100", "Protocol", ""}}));
 
     // A camera without port properties gives the new device none.
     EXPECT_TRUE(migrator->copyPortProperties("9", "101"));

@@ -312,9 +312,8 @@ TEST_F(DeviceProperty, RowsOfTheDevicesBeforeAFailureAreWrittenWhenTheStepReturn
            DROP TABLE "MotionDetectionInfo";)");
     EXPECT_FALSE(migrator->migrateDeviceProperty());
     EXPECT_EQ(migrator->target->inFlight(), 0);
-    EXPECT_EQ(targetRowsOf(4), rowsFor("4", {{"Remote ID", "0"},
-                                             {"Category", "IO Box"},
-                                             {"Poll Interval", "250"}}));
+    EXPECT_EQ(targetRowsOf(4),
+              rowsFor("4", {{"Remote ID", "0"}, {"Category", "IO Box"}, {"Poll Interval", "250"}}));
     EXPECT_EQ(targetRowsOf(5), Rows{});
 }
 
@@ -346,19 +345,18 @@ TEST_F(DeviceProperty, EachBoxsAreasAreScaledForItsOwnCamera) {
         const std::string id = std::to_string(b.box);
         src("INSERT INTO \"DeviceProperty\" VALUES (" + id + ", 'Remote ID', '0'), (" + id +
             ", 'Category', 'IO Box'), (" + id + ", 'Channel', '" + b.channel + "'), (" + id +
-            ", 'DetectionArea1', '10,15,320,240'), (" + id +
-            ", 'DetectionArea2', '1,1,100,100');");
+            ", 'DetectionArea1', '10,15,320,240'), (" + id + ", 'DetectionArea2', '1,1,100,100');");
     }
 
     ASSERT_TRUE(migrator->migrateDeviceProperty());
     for (const auto& b : boxes) {
         SCOPED_TRACE(b.box);
-        EXPECT_EQ(targetRowsOf(b.box), rowsFor(std::to_string(b.box),
-                                               {{"Remote ID", "0"},
-                                                {"Category", "IO Box"},
-                                                {"Channel", b.channel},
-                                                {"DetectionArea1", b.firstArea},
-                                                {"DetectionArea2", b.secondArea}}));
+        EXPECT_EQ(targetRowsOf(b.box),
+                  rowsFor(std::to_string(b.box), {{"Remote ID", "0"},
+                                                  {"Category", "IO Box"},
+                                                  {"Channel", b.channel},
+                                                  {"DetectionArea1", b.firstArea},
+                                                  {"DetectionArea2", b.secondArea}}));
     }
 }
 
@@ -391,8 +389,9 @@ TEST_F(DeviceProperty, TheWatchingCamerasResolutionIsReadOrTheStepFails) {
         EXPECT_EQ(migrator->migrateDeviceProperty(), c.succeeds);
         EXPECT_EQ(log->count("Failed to Execute SQL: "), c.succeeds ? 0 : 1);
         EXPECT_EQ(log->count("Finished migrating table: DeviceProperty"), c.succeeds ? 1 : 0);
-        EXPECT_EQ(tgtRows(R"(SELECT "Value" FROM "DeviceProperty" WHERE "Name" = 'DetectionArea1')"),
-                  c.succeeds ? Rows{{""}} : Rows{});
+        EXPECT_EQ(
+            tgtRows(R"(SELECT "Value" FROM "DeviceProperty" WHERE "Name" = 'DetectionArea1')"),
+            c.succeeds ? Rows{{""}} : Rows{});
     }
     src(R"(GRANT SELECT ON "PortProperty" TO lumencourtvault;)");
 }

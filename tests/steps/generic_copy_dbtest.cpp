@@ -77,8 +77,9 @@ TEST_F(GenericCopyTest, CopyRowsWithNextvalLetsTheTargetNumberTheRows) {
     rows.appendRow({"5", "A", "1", "TRUE", "FALSE", "10"});
     rows.appendRow({"9", "B", "2", "FALSE", "FALSE", "20"});
     ASSERT_TRUE(migrator->copyRows(rows, "SystemOutputPin", 6, true, "SystemOutputPin_ID_seq"));
-    EXPECT_EQ(tgtRows(R"(SELECT "ID", "Name", "PulseDuration" FROM "SystemOutputPin" ORDER BY "ID")"),
-              (Rows{{"101", "A", "10"}, {"102", "B", "20"}}));
+    EXPECT_EQ(
+        tgtRows(R"(SELECT "ID", "Name", "PulseDuration" FROM "SystemOutputPin" ORDER BY "ID")"),
+        (Rows{{"101", "A", "10"}, {"102", "B", "20"}}));
 }
 
 TEST_F(GenericCopyTest, SelectAllOrdersOnlyWhenAskedAndFailsOnAMissingTable) {

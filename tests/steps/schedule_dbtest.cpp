@@ -77,8 +77,8 @@ TEST_F(ScheduleTest, SplitsSettingsSetsConvertsStreamsAndAddsCameraDefaults) {
     ASSERT_TRUE(migrator->migrateSchedule());
 
     const Rows expected = {
-        {"10", "1", "2", "both", "f", "2009-05-04 08:00:00", "3600", "62", "2", "4", "t", "3",
-         "f", "20", "320x240", "5 fps", "512 kbps"},
+        {"10", "1", "2", "both", "f", "2009-05-04 08:00:00", "3600", "62", "2", "4", "t", "3", "f",
+         "20", "320x240", "5 fps", "512 kbps"},
         {"11", "1", "1", "daily", "f", "2009-05-01 23:00:00", "3599", "127", "2", "2", "f", "5",
          "t", "10", "640x480", "10 fps", "1024 kbps"},
         // Type 60 of an unlisted model: the library device's width table, the
@@ -88,8 +88,8 @@ TEST_F(ScheduleTest, SplitsSettingsSetsConvertsStreamsAndAddsCameraDefaults) {
         // A listed generic camera: its frame rate is a bare number.
         {"13", "3", "1", "alarm", "f", "2009-05-01 10:00:00", "3600", "127", "2", "4", "f", "5",
          "t", "10", "1280x720", "10", "Level 10"},
-        {"16", "1", "2", "both", "f", "2009-05-04 08:00:00", "3600", "62", "2", "2", "t", "3",
-         "f", "20", "640x480", "10 fps", "1024 kbps"},
+        {"16", "1", "2", "both", "f", "2009-05-04 08:00:00", "3600", "62", "2", "2", "t", "3", "f",
+         "20", "640x480", "10 fps", "1024 kbps"},
         // One default per camera, IO box excluded, starting on 1 January 2000
         // at midnight whatever the time zone.
         {"17", "1", "1", "", "t", "2000-01-01 00:00:00", "86400", "127", "1", "0", "f", "5", "t",
@@ -111,9 +111,8 @@ TEST_F(ScheduleTest, SplitsSettingsSetsConvertsStreamsAndAddsCameraDefaults) {
     EXPECT_EQ(runningNumber(18), "7");
     EXPECT_EQ(runningNumber(19), "8");
     EXPECT_EQ(tgtValue("SELECT last_value FROM \"Schedule_ID_seq\""), "19");
-    EXPECT_EQ(log->messages(),
-              (std::vector<std::string>{"Begin to migrate table: Schedule",
-                                        "Finished migrating table: Schedule"}));
+    EXPECT_EQ(log->messages(), (std::vector<std::string>{"Begin to migrate table: Schedule",
+                                                         "Finished migrating table: Schedule"}));
 }
 
 TEST_F(ScheduleTest, DurationRuleUsesLocalMidnightAcrossDaylightSaving) {

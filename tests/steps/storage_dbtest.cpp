@@ -10,9 +10,11 @@ namespace {
 
 class StorageTest : public test_support::MigrationTest {};
 
-const Rows kDefaultLocation = {{"1", "1", "7", "Default", "D:\\Data\\Recordings", "52428800", "t",
-                                "f", "1", "10", "3", "30", "0", "f", "1", "1", "f", "2", "10",
-                                "t", "2", "10", "23"}};
+const Rows kDefaultLocation = {{"1",        "1",  "7", "Default", "D:\\Data\\Recordings",
+                                "52428800", "t",  "f", "1",       "10",
+                                "3",        "30", "0", "f",       "1",
+                                "1",        "f",  "2", "10",      "t",
+                                "2",        "10", "23"}};
 
 TEST_F(StorageTest, StorageLocationIsWrittenFromTheWholeArgument) {
     src(R"(INSERT INTO "StorageLocation" ("ID", "Name", "Path") VALUES (4, 'Old', 'E:\rec');)");
@@ -26,8 +28,7 @@ TEST_F(StorageTest, StorageLocationIsWrittenFromTheWholeArgument) {
 TEST_F(StorageTest, RefusedStorageLocationFailsButStillReseatsAndFinishes) {
     tgt(R"(INSERT INTO "StorageLocation" ("ID", "Name") VALUES (1, 'Existing');)");
     EXPECT_FALSE(migrator->migrateStorageLocation("D:\\Data\\Recordings"));
-    EXPECT_EQ(tgtRows(R"(SELECT "ID", "Name" FROM "StorageLocation")"),
-              (Rows{{"1", "Existing"}}));
+    EXPECT_EQ(tgtRows(R"(SELECT "ID", "Name" FROM "StorageLocation")"), (Rows{{"1", "Existing"}}));
     EXPECT_EQ(tgtValue(R"(SELECT NEXTVAL('"StorageLocation_ID_seq"'))"), "2");
     EXPECT_EQ(log->count("Failed to Execute SQL: "), 1);
     EXPECT_EQ(log->count("Finished migrating table: StorageLocation"), 1);

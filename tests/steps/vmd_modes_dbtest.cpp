@@ -1,9 +1,9 @@
 // The VMD mode adjustment against the server: default filters, meta-data and
 // motion-pin cameras, enabled pins of IO boxes and of encoder channels, pins
 // that name no camera, and values holding apostrophes.
-#include <algorithm>
-
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include "support/test_db.hpp"
 
@@ -82,35 +82,57 @@ TEST_F(AdjustVmdModesTest, DerivesDetectionModesFromFiltersAndPins) {
 
     const Rows expected = {
         // Meta data, no filter chosen: the lowest pack; VMD on, no IO box.
-        {"101", "Default Active VMF ID", "3"}, {"101", "Last IoBox Id", "0"},
-        {"101", "Use Meta Data", "1"}, {"101", "Use VMD", "1"},
+        {"101", "Default Active VMF ID", "3"},
+        {"101", "Last IoBox Id", "0"},
+        {"101", "Use Meta Data", "1"},
+        {"101", "Use VMD", "1"},
         // Meta data without any filter: meta data off, VMD stays off.
-        {"102", "Default Active VMF ID", "0"}, {"102", "Last IoBox Id", "2"},
-        {"102", "Use Meta Data", "0"}, {"102", "Use VMD", "0"},
+        {"102", "Default Active VMF ID", "0"},
+        {"102", "Last IoBox Id", "2"},
+        {"102", "Use Meta Data", "0"},
+        {"102", "Use VMD", "0"},
         // Filter already chosen: kept; the motion pin does not set the IO box.
-        {"103", "Default Active VMF ID", "7"}, {"103", "Last IoBox Id", "0"},
-        {"103", "Use Meta Data", "1"}, {"103", "Use VMD", "1"},
+        {"103", "Default Active VMF ID", "7"},
+        {"103", "Last IoBox Id", "0"},
+        {"103", "Use Meta Data", "1"},
+        {"103", "Use VMD", "1"},
         // Motion pin, no meta data: VMD through the pin.
-        {"104", "Default Active VMF ID", "0"}, {"104", "Last IoBox Id", "2"},
-        {"104", "Use Meta Data", "0"}, {"104", "Use VMD", "1"},
+        {"104", "Default Active VMF ID", "0"},
+        {"104", "Last IoBox Id", "2"},
+        {"104", "Use Meta Data", "0"},
+        {"104", "Use VMD", "1"},
         // Disabled motion pin and a pin of another type: unchanged.
-        {"105", "Default Active VMF ID", "0"}, {"105", "Last IoBox Id", "5"},
-        {"105", "Use Meta Data", "0"}, {"105", "Use VMD", "0"},
+        {"105", "Default Active VMF ID", "0"},
+        {"105", "Last IoBox Id", "5"},
+        {"105", "Use Meta Data", "0"},
+        {"105", "Use VMD", "0"},
         // Enabled pins of its IO box: VMD on.
-        {"106", "Default Active VMF ID", "0"}, {"106", "Last IoBox Id", "5"},
-        {"106", "Use Meta Data", "0"}, {"106", "Use VMD", "1"},
-        {"107", "Default Active VMF ID", "0"}, {"107", "Last IoBox Id", "5"},
-        {"107", "Use Meta Data", "0"}, {"107", "Use VMD", "1"},
+        {"106", "Default Active VMF ID", "0"},
+        {"106", "Last IoBox Id", "5"},
+        {"106", "Use Meta Data", "0"},
+        {"106", "Use VMD", "1"},
+        {"107", "Default Active VMF ID", "0"},
+        {"107", "Last IoBox Id", "5"},
+        {"107", "Use Meta Data", "0"},
+        {"107", "Use VMD", "1"},
         // Only a disabled pin: unchanged.
-        {"108", "Default Active VMF ID", "0"}, {"108", "Last IoBox Id", "5"},
-        {"108", "Use Meta Data", "0"}, {"108", "Use VMD", "0"},
+        {"108", "Default Active VMF ID", "0"},
+        {"108", "Last IoBox Id", "5"},
+        {"108", "Use Meta Data", "0"},
+        {"108", "Use VMD", "0"},
         // Channel cameras: only those on an enabled pin's channel.
-        {"202", "Default Active VMF ID", "0"}, {"202", "Last IoBox Id", "5"},
-        {"202", "Use Meta Data", "0"}, {"202", "Use VMD", "0"},
-        {"203", "Default Active VMF ID", "0"}, {"203", "Last IoBox Id", "5"},
-        {"203", "Use Meta Data", "0"}, {"203", "Use VMD", "1"},
-        {"207", "Default Active VMF ID", "0"}, {"207", "Last IoBox Id", "5"},
-        {"207", "Use Meta Data", "0"}, {"207", "Use VMD", "1"},
+        {"202", "Default Active VMF ID", "0"},
+        {"202", "Last IoBox Id", "5"},
+        {"202", "Use Meta Data", "0"},
+        {"202", "Use VMD", "0"},
+        {"203", "Default Active VMF ID", "0"},
+        {"203", "Last IoBox Id", "5"},
+        {"203", "Use Meta Data", "0"},
+        {"203", "Use VMD", "1"},
+        {"207", "Default Active VMF ID", "0"},
+        {"207", "Last IoBox Id", "5"},
+        {"207", "Use Meta Data", "0"},
+        {"207", "Use VMD", "1"},
     };
     EXPECT_EQ(properties("101, 102, 103, 104, 105, 106, 107, 108, 202, 203, 207"), expected);
     EXPECT_EQ(log->count("Failed to Execute SQL: "), 0);

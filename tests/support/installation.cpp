@@ -13,9 +13,9 @@ namespace {
 
 // The tables a failed server run must empty (the rest hang off them).
 const char* const kRollbackTables[] = {
-    "Device",      "StorageLocation", "DeviceProperty", "IoPin",      "IoPin2Camera",
-    "PortProperty", "CameraGroup",    "DynamicMask",    "MetaFilter", "SystemOutputPin",
-    "Limitation",  "StorageSetting",  "SystemAlertSetting",
+    "Device",       "StorageLocation", "DeviceProperty",     "IoPin",      "IoPin2Camera",
+    "PortProperty", "CameraGroup",     "DynamicMask",        "MetaFilter", "SystemOutputPin",
+    "Limitation",   "StorageSetting",  "SystemAlertSetting",
 };
 
 std::string quoted(const std::string& name) { return "\"" + name + "\""; }
@@ -30,9 +30,8 @@ std::vector<std::pair<std::string, std::string>> publicTables(
                                  "table_schema = 'public' AND table_type = 'BASE TABLE' "
                                  "ORDER BY 1")) {
         const auto replaced = replacedRows.find(row[0]);
-        tables.emplace_back(row[0], replaced != replacedRows.end()
-                                        ? "(" + replaced->second + ")"
-                                        : quoted(row[0]));
+        tables.emplace_back(
+            row[0], replaced != replacedRows.end() ? "(" + replaced->second + ")" : quoted(row[0]));
     }
     return tables;
 }
@@ -65,16 +64,29 @@ const std::vector<StepLines>& chainStepLines() {
     static const std::vector<StepLines> lines = [] {
         std::vector<StepLines> steps = {{1, "", ""}};
         auto table = [&](int step, const std::string& name) {
-            steps.push_back({step, "Begin to migrate table: " + name,
-                             "Finished migrating table: " + name});
+            steps.push_back(
+                {step, "Begin to migrate table: " + name, "Finished migrating table: " + name});
         };
-        const char* const copied[] = {
-            "DeviceProperty",   "IoPin",          "IoPin2Camera",        "PortProperty",
-            "Device",           "Audio2Camera",   "CameraGroup",         "CameraGroup2Camera",
-            "StorageLocation",  "Camera2StorageLocation", "MotionDetectionInfo",
-            "MotionDetectionPoint", "Schedule",   "MotionDetectionSchedule", "CleanupJobSchedule",
-            "Schedule2IoPin",   "DynamicMask",    "Limitation",          "MetaFilter",
-            "SystemOutputPin"};
+        const char* const copied[] = {"DeviceProperty",
+                                      "IoPin",
+                                      "IoPin2Camera",
+                                      "PortProperty",
+                                      "Device",
+                                      "Audio2Camera",
+                                      "CameraGroup",
+                                      "CameraGroup2Camera",
+                                      "StorageLocation",
+                                      "Camera2StorageLocation",
+                                      "MotionDetectionInfo",
+                                      "MotionDetectionPoint",
+                                      "Schedule",
+                                      "MotionDetectionSchedule",
+                                      "CleanupJobSchedule",
+                                      "Schedule2IoPin",
+                                      "DynamicMask",
+                                      "Limitation",
+                                      "MetaFilter",
+                                      "SystemOutputPin"};
         int step = 2;
         for (const char* name : copied) table(step++, name);
         steps.push_back({22, "Insert data into StorageSetting", ""});
@@ -95,7 +107,8 @@ std::map<std::string, std::string> tableChecksums(
         if (!sql.empty()) sql += " UNION ALL ";
         sql += "SELECT " + sqlLiteral(table) +
                ", count(*) || ' ' || md5(coalesce(string_agg(r::text, E'\\n' ORDER BY r::text), "
-               "'')) FROM " + rows + " AS r";
+               "'')) FROM " +
+               rows + " AS r";
     }
     std::map<std::string, std::string> sums;
     for (const auto& row : query(database, sql)) sums[row[0]] = row[1];
@@ -104,11 +117,12 @@ std::map<std::string, std::string> tableChecksums(
 
 std::vector<std::string> rolledBackTables(const std::string& database) {
     std::set<std::string> tables(std::begin(kRollbackTables), std::end(kRollbackTables));
-    const Rows references = query(database,
-                                  "SELECT DISTINCT child.relname, parent.relname FROM pg_constraint c "
-                                  "JOIN pg_class child ON child.oid = c.conrelid "
-                                  "JOIN pg_class parent ON parent.oid = c.confrelid "
-                                  "WHERE c.contype = 'f'");
+    const Rows references =
+        query(database,
+              "SELECT DISTINCT child.relname, parent.relname FROM pg_constraint c "
+              "JOIN pg_class child ON child.oid = c.conrelid "
+              "JOIN pg_class parent ON parent.oid = c.confrelid "
+              "WHERE c.contype = 'f'");
     for (bool grew = true; grew;) {
         grew = false;
         for (const auto& reference : references)
@@ -160,8 +174,7 @@ SiteState siteState() {
         "SELECT sequencename, last_value::text FROM pg_sequences ORDER BY 1";
     Rows sequences = query("recordserver", sequencesSql);
     for (auto& row : query("newlcv", sequencesSql)) sequences.push_back(row);
-    return {tableChecksums("recordserver", runFolderMasked()), tableChecksums("newlcv"),
-            sequences};
+    return {tableChecksums("recordserver", runFolderMasked()), tableChecksums("newlcv"), sequences};
 }
 
 std::string databaseDump(const std::string& database,
@@ -169,8 +182,8 @@ std::string databaseDump(const std::string& database,
     std::string dump;
     for (const auto& [table, rows] : publicTables(database, replacedRows)) {
         dump += "table " + table + "\n";
-        for (const auto& line :
-             query(database, "SELECT r::text FROM " + rows + " AS r ORDER BY r::text COLLATE \"C\""))
+        for (const auto& line : query(
+                 database, "SELECT r::text FROM " + rows + " AS r ORDER BY r::text COLLATE \"C\""))
             dump += "  " + line[0] + "\n";
     }
     for (const auto& row : query(database,

@@ -1,10 +1,10 @@
 #include "support/log_capture.hpp"
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-
-#include <unistd.h>
 
 #include "common/log.hpp"
 

@@ -31,9 +31,9 @@ std::string awaitPausedBackend(const std::string& database) {
 }
 
 void awaitBackendGone(const std::string& pid) {
-    awaitValue("postgres",
-               "SELECT 'gone' WHERE NOT EXISTS (SELECT 1 FROM pg_stat_activity WHERE pid = " + pid +
-                   ")");
+    awaitValue(
+        "postgres",
+        "SELECT 'gone' WHERE NOT EXISTS (SELECT 1 FROM pg_stat_activity WHERE pid = " + pid + ")");
 }
 
 void installFault(const std::string& database, const std::string& table, const std::string& event,

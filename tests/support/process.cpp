@@ -112,8 +112,9 @@ bool execAsSuperuser(const std::string& sql) {
 }
 
 std::string generatedInstallation(int cameras, int seed) {
-    const std::string command = "python3 " + shellQuote(sourceDir() + "/tools/generate_installation") +
-                                " --cameras " + std::to_string(cameras) + " --seed " + std::to_string(seed);
+    const std::string command =
+        "python3 " + shellQuote(sourceDir() + "/tools/generate_installation") + " --cameras " +
+        std::to_string(cameras) + " --seed " + std::to_string(seed);
     FILE* pipe = ::popen(command.c_str(), "r");
     if (!pipe) return {};
     std::string sql;

@@ -150,9 +150,12 @@ ScratchDatabases::~ScratchDatabases() {
 
 const char* freshTargetName(FreshTarget target) {
     switch (target) {
-        case FreshTarget::shipped: return "as shipped";
-        case FreshTarget::shippedWithStorageSettingIds: return "as shipped, StorageSetting with IDs";
-        case FreshTarget::empty: return "empty";
+        case FreshTarget::shipped:
+            return "as shipped";
+        case FreshTarget::shippedWithStorageSettingIds:
+            return "as shipped, StorageSetting with IDs";
+        case FreshTarget::empty:
+            return "empty";
     }
     return "";
 }

@@ -3,12 +3,12 @@
 // connection layer (so the program's log stays exactly what the program wrote).
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "steps/migrator.hpp"
 #include "support/log_capture.hpp"

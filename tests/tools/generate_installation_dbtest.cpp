@@ -21,7 +21,9 @@ protected:
         std::string error;
         ASSERT_TRUE(test_support::tryExecSql(dbs->source(), sql, &error)) << error;
     }
-    std::string value(const std::string& sql) { return test_support::queryValue(dbs->source(), sql); }
+    std::string value(const std::string& sql) {
+        return test_support::queryValue(dbs->source(), sql);
+    }
 
     std::unique_ptr<test_support::ScratchDatabases> dbs;
 };
@@ -92,37 +94,50 @@ TEST_F(GeneratorTest, CoversTheKindsOfDataARealSiteHolds) {
               AND p."Name" = 'Type Name' WHERE d."Type" = 60 AND p."Value" NOT IN ('HVX-KG25', 'HVX-KH29U',
               'HVX-KH29R', 'HVX-KP201', 'HVX-KQ201', 'HVX-KQ201T', 'HVX-KQ203', 'HVX-KR21', 'HVX-KR21T', 'HVX-KR23'))"},
         {"library devices", R"(SELECT count(*) FROM "Device" WHERE "Type" = 61)"},
-        {"U and R variants", R"(SELECT count(*) FROM "DeviceProperty" WHERE "Value" ~ '^HVX-KB2[1357][UR]$')"},
+        {"U and R variants",
+         R"(SELECT count(*) FROM "DeviceProperty" WHERE "Value" ~ '^HVX-KB2[1357][UR]$')"},
         {"encoder IO boxes on channels",
          R"(SELECT count(*) FROM "Device" d JOIN "DeviceProperty" p ON p."DeviceID" = d."ID"
               AND p."Name" = 'Channel' WHERE d."Type" = 48 AND d."Category" = 10)"},
-        {"encoder audio channels", R"(SELECT count(*) FROM "Device" WHERE "Type" = 48 AND "Category" = 14)"},
-        {"BarioNet IO boxes", R"(SELECT count(*) FROM "Device" WHERE "Type" = 30 AND "Category" = 10)"},
-        {"remote cameras", R"(SELECT count(*) FROM "DeviceProperty" WHERE "Name" = 'Remote ID' AND "Value" <> '0')"},
+        {"encoder audio channels",
+         R"(SELECT count(*) FROM "Device" WHERE "Type" = 48 AND "Category" = 14)"},
+        {"BarioNet IO boxes",
+         R"(SELECT count(*) FROM "Device" WHERE "Type" = 30 AND "Category" = 10)"},
+        {"remote cameras",
+         R"(SELECT count(*) FROM "DeviceProperty" WHERE "Name" = 'Remote ID' AND "Value" <> '0')"},
         {"cameras sharing an address",
          R"(SELECT count(*) FROM (SELECT "Value" FROM "PortProperty" p JOIN "Device" d ON d."ID" = p."DeviceID"
               WHERE p."Name" = 'Server Name' AND d."Category" = 9 AND d."Type" <> 48
               GROUP BY "Value" HAVING count(*) > 1) s)"},
-        {"NTSC cameras", R"(SELECT count(*) FROM "DeviceProperty" WHERE "Name" = 'TV Standard' AND "Value" = 'NTSC')"},
-        {"PAL cameras", R"(SELECT count(*) FROM "DeviceProperty" WHERE "Name" = 'TV Standard' AND "Value" = 'PAL')"},
-        {"dual codec cameras", R"(SELECT count(*) FROM "DeviceProperty" WHERE "Value" IN ('JPEG-MPEG4', 'MPEG4-JPEG'))"},
-        {"H.264 cameras", R"(SELECT count(*) FROM "DeviceProperty" WHERE "Name" = 'Video Codec' AND "Value" = 'h.264')"},
+        {"NTSC cameras",
+         R"(SELECT count(*) FROM "DeviceProperty" WHERE "Name" = 'TV Standard' AND "Value" = 'NTSC')"},
+        {"PAL cameras",
+         R"(SELECT count(*) FROM "DeviceProperty" WHERE "Name" = 'TV Standard' AND "Value" = 'PAL')"},
+        {"dual codec cameras",
+         R"(SELECT count(*) FROM "DeviceProperty" WHERE "Value" IN ('JPEG-MPEG4', 'MPEG4-JPEG'))"},
+        {"H.264 cameras",
+         R"(SELECT count(*) FROM "DeviceProperty" WHERE "Name" = 'Video Codec' AND "Value" = 'h.264')"},
         {"schedules with both settings sets",
          R"(SELECT count(*) FROM "Schedule" WHERE "IsContinuousRecording" AND "IsAlarmRecording")"},
         {"schedules with one settings set",
          R"(SELECT count(*) FROM "Schedule" WHERE "IsContinuousRecording" <> "IsAlarmRecording")"},
         {"weekly schedules", R"(SELECT count(*) FROM "Schedule" WHERE "ScheduleType" = 2)"},
         {"cleanup jobs", R"(SELECT count(*) FROM "CleanupJobSchedule")"},
-        {"non-ASCII detection names", R"(SELECT count(*) FROM "MotionDetectionInfo" WHERE "Name" ~ '[^\x01-\x7f]')"},
+        {"non-ASCII detection names",
+         R"(SELECT count(*) FROM "MotionDetectionInfo" WHERE "Name" ~ '[^\x01-\x7f]')"},
         {"detection points", R"(SELECT count(*) FROM "MotionDetectionPoint")"},
         {"detection schedule links", R"(SELECT count(*) FROM "MotionDetectionSchedule")"},
-        {"motion-detection pins", R"(SELECT count(*) FROM "IoPin" WHERE "Type" = 1001 AND "PinNumber" = "IoBoxID")"},
+        {"motion-detection pins",
+         R"(SELECT count(*) FROM "IoPin" WHERE "Type" = 1001 AND "PinNumber" = "IoBoxID")"},
         {"pin schedule links", R"(SELECT count(*) FROM "Schedule2IoPin")"},
         {"pin camera links", R"(SELECT count(*) FROM "IoPin2Camera")"},
-        {"camera groups with remote members", R"(SELECT count(*) FROM "CameraGroup2Camera" WHERE "RemoteServerName" IS NOT NULL)"},
+        {"camera groups with remote members",
+         R"(SELECT count(*) FROM "CameraGroup2Camera" WHERE "RemoteServerName" IS NOT NULL)"},
         {"storage links", R"(SELECT count(*) FROM "Camera2StorageLocation")"},
-        {"masks of mapped codes", R"(SELECT count(*) FROM "DynamicMask" WHERE "MaskType" IN (2, 6, 7))"},
-        {"limitations of other servers", R"(SELECT count(*) FROM "Limitation" WHERE "RemoteServerID" IS DISTINCT FROM 0)"},
+        {"masks of mapped codes",
+         R"(SELECT count(*) FROM "DynamicMask" WHERE "MaskType" IN (2, 6, 7))"},
+        {"limitations of other servers",
+         R"(SELECT count(*) FROM "Limitation" WHERE "RemoteServerID" IS DISTINCT FROM 0)"},
         {"meta filters", R"(SELECT count(*) FROM "MetaFilter")"},
         {"system output pins", R"(SELECT count(*) FROM "SystemOutputPin")"},
         {"layout images", R"(SELECT count(*) FROM "Image")"},
@@ -131,9 +146,12 @@ TEST_F(GeneratorTest, CoversTheKindsOfDataARealSiteHolds) {
               GROUP BY 1 HAVING count(*) > 16) s)"},
         {"names with forbidden characters",
          R"(SELECT count(*) FROM "DeviceProperty" WHERE "Name" = 'Name' AND "Value" ~ '[\\/:,;*?"<>|\[\]]')"},
-        {"names with apostrophes", R"(SELECT count(*) FROM "DeviceProperty" WHERE "Name" = 'Name' AND "Value" LIKE '%''%')"},
-        {"non-ASCII names", R"(SELECT count(*) FROM "DeviceProperty" WHERE "Name" = 'Name' AND "Value" ~ '[^\x01-\x7f]')"},
-        {"names over 32 characters", R"(SELECT count(*) FROM "DeviceProperty" WHERE "Name" = 'Name' AND length("Value") > 32)"},
+        {"names with apostrophes",
+         R"(SELECT count(*) FROM "DeviceProperty" WHERE "Name" = 'Name' AND "Value" LIKE '%''%')"},
+        {"non-ASCII names",
+         R"(SELECT count(*) FROM "DeviceProperty" WHERE "Name" = 'Name' AND "Value" ~ '[^\x01-\x7f]')"},
+        {"names over 32 characters",
+         R"(SELECT count(*) FROM "DeviceProperty" WHERE "Name" = 'Name' AND length("Value") > 32)"},
     };
     for (const auto& [kind, sql] : kinds) EXPECT_NE(value(sql), "0") << kind;
 
@@ -144,8 +162,10 @@ TEST_F(GeneratorTest, CoversTheKindsOfDataARealSiteHolds) {
              WHERE d."Category" = 9 GROUP BY p."DeviceID") s)"));
     EXPECT_GT(properties, 50);
     EXPECT_LT(properties, 75);
-    EXPECT_EQ(value(R"(SELECT count(*) FROM "PortProperty" p JOIN "Device" d ON d."ID" = p."DeviceID"
-                       WHERE d."Category" = 9)"), "1000");
+    EXPECT_EQ(
+        value(R"(SELECT count(*) FROM "PortProperty" p JOIN "Device" d ON d."ID" = p."DeviceID"
+                       WHERE d."Category" = 9)"),
+        "1000");
     const double schedules = std::stod(value(R"(SELECT count(*) / 200.0 FROM "Schedule")"));
     EXPECT_GT(schedules, 1.5);
     EXPECT_LT(schedules, 5);

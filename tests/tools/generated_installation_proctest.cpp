@@ -75,13 +75,16 @@ TEST_F(GeneratedInstallationTest, MigratesWithExitZeroAndTheTargetHoldsTogether)
     for (const auto& [rule, sql] : rules) EXPECT_EQ(target(sql), "0") << rule;
 
     // Layouts of the client start at 1000, one per live source layout.
-    EXPECT_EQ(queryValue("newlcv", R"(SELECT min("ID") FROM "CDB_T_Layout" WHERE "ID" >= 1000)"), "1000");
-    EXPECT_EQ(queryValue("newlcv", R"(SELECT count(*) FROM "CDB_T_Layout" WHERE "ID" >= 1000)"),
-              queryValue("lumencourtvault", R"(SELECT count(*) FROM "Layout" WHERE NOT "Deleted")"));
+    EXPECT_EQ(queryValue("newlcv", R"(SELECT min("ID") FROM "CDB_T_Layout" WHERE "ID" >= 1000)"),
+              "1000");
+    EXPECT_EQ(
+        queryValue("newlcv", R"(SELECT count(*) FROM "CDB_T_Layout" WHERE "ID" >= 1000)"),
+        queryValue("lumencourtvault", R"(SELECT count(*) FROM "Layout" WHERE NOT "Deleted")"));
 
     // The generated site has names with forbidden characters: the log lists
     // each renamed camera as "<old> -> <new>".
-    EXPECT_NE(log.find("Illegal Camera names are found and changed as following:"), std::string::npos);
+    EXPECT_NE(log.find("Illegal Camera names are found and changed as following:"),
+              std::string::npos);
     EXPECT_TRUE(std::regex_search(log, std::regex("\t[^\r\n]+ -> _[^\r\n]+_[0-9]{3}")));
 }
 

@@ -15,8 +15,13 @@ LocalTime localNow() {
     ::gettimeofday(&now, nullptr);
     struct tm local;
     ::localtime_r(&now.tv_sec, &local);
-    return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
-            local.tm_min,         local.tm_sec,     static_cast<int>(now.tv_usec / 1000)};
+    return {local.tm_year + 1900,
+            local.tm_mon + 1,
+            local.tm_mday,
+            local.tm_hour,
+            local.tm_min,
+            local.tm_sec,
+            static_cast<int>(now.tv_usec / 1000)};
 }
 
 std::optional<DateTimeFields> breakDownLocal(CalendarTime time) {

@@ -22,9 +22,9 @@ std::optional<char16_t> utf16UnitFromUtf8(std::string_view sequence) {
     } else {
         if ((byte(0) & 0xF0) != 0xE0 || (byte(1) & 0xC0) != 0x80 || (byte(2) & 0xC0) != 0x80)
             return std::nullopt;
-        code = (char32_t(byte(0) & 0x0F) << 12) | (char32_t(byte(1) & 0x3F) << 6) |
-               (byte(2) & 0x3F);
-        if (code < 0x800) return std::nullopt;                   // overlong
+        code =
+            (char32_t(byte(0) & 0x0F) << 12) | (char32_t(byte(1) & 0x3F) << 6) | (byte(2) & 0x3F);
+        if (code < 0x800) return std::nullopt;                      // overlong
         if (code >= 0xD800 && code <= 0xDFFF) return std::nullopt;  // surrogate
     }
     return static_cast<char16_t>(code);
@@ -35,8 +35,8 @@ struct AnsiCodePage::CharacterSet {
 };
 
 AnsiCodePage::AnsiCodePage(const std::string& localeName)
-    : set_(std::make_unique<CharacterSet>(CharacterSet{
-          ::newlocale(LC_CTYPE_MASK, localeName.c_str(), static_cast<locale_t>(0))})) {
+    : set_(std::make_unique<CharacterSet>(
+          CharacterSet{::newlocale(LC_CTYPE_MASK, localeName.c_str(), static_cast<locale_t>(0))})) {
     if (set_->locale == static_cast<locale_t>(0))
         set_->locale = ::newlocale(LC_CTYPE_MASK, "C", static_cast<locale_t>(0));
 }

@@ -13,7 +13,7 @@ namespace platform {
 LocalTime localNow() {
     SYSTEMTIME now;
     ::GetLocalTime(&now);
-    return {now.wYear, now.wMonth,  now.wDay,         now.wHour,
+    return {now.wYear,   now.wMonth,  now.wDay,         now.wHour,
             now.wMinute, now.wSecond, now.wMilliseconds};
 }
 

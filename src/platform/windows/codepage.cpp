@@ -14,7 +14,8 @@ namespace {
 constexpr UINT kAsciiCodePage = 20127;
 
 bool endsWith(const std::string& text, const std::string& end) {
-    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+    return text.size() >= end.size() &&
+           text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
 // "" the ANSI code page; "C" ASCII; "...UTF-8" UTF-8; "....<number>" that code

@@ -3,12 +3,13 @@
 // with any character survives the way back to UTF-16 in the file calls. The
 // console streams are binary: the console lines are the same bytes as on
 // Linux (a console shows "\n" as a line end); the log file keeps text mode.
+#include "platform/entry.hpp"
+
 #include <fcntl.h>
 #include <io.h>
 
 #include <cstdio>
 
-#include "platform/entry.hpp"
 #include "platform/windows/wide_text.hpp"
 
 int wmain(int argc, wchar_t** argv) {

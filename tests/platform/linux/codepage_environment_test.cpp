@@ -1,9 +1,9 @@
 // Linux: the environment's locale chooses the 8-bit character set.
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <optional>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "platform/codepage.hpp"
 

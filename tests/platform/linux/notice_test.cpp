@@ -1,12 +1,12 @@
 // The warning notice: always shown, and waiting for Enter only when asked to,
 // without hanging on input that ends.
-#include "platform/linux/console_notice.hpp"
+#include <gtest/gtest.h>
 
 #include <cstdio>
 #include <memory>
 #include <string>
 
-#include <gtest/gtest.h>
+#include "platform/linux/console_notice.hpp"
 
 namespace {
 

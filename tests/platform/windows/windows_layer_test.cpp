@@ -2,6 +2,7 @@
 // to UTF-8, the log folders made through the wide API (any character in the
 // path), the ANSI code pages, the log stream shared while it is open and its
 // text-mode line ends, and the names of the console's stop events.
+#include <gtest/gtest.h>
 #include <share.h>
 #include <windows.h>
 
@@ -10,8 +11,6 @@
 #include <fstream>
 #include <sstream>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "common/log.hpp"
 #include "platform/codepage.hpp"
@@ -50,11 +49,17 @@ private:
 };
 
 TEST(WindowsArguments, UtfSixteenArgumentsAreNarrowedToUtf8) {
-    const wchar_t* argv[] = {L"migrator.exe", L"Server", L"D:\\Aufnahmen\\Überwachung\\Storage",
-                             L"C:\\\x65E5\x672C\\\xD83D\xDE00", L"\xD800x", L""};
+    const wchar_t* argv[] = {L"migrator.exe",
+                             L"Server",
+                             L"D:\\Aufnahmen\\Überwachung\\Storage",
+                             L"C:\\\x65E5\x672C\\\xD83D\xDE00",
+                             L"\xD800x",
+                             L""};
     const std::vector<std::string> arguments = platform::narrowArguments(6, argv);
     const std::vector<std::string> expected = {
-        "Server", "D:\\Aufnahmen\\\xC3\x9C" "berwachung\\Storage",
+        "Server",
+        "D:\\Aufnahmen\\\xC3\x9C"
+        "berwachung\\Storage",
         "C:\\\xE6\x97\xA5\xE6\x9C\xAC\\\xF0\x9F\x98\x80",
         "\xEF\xBF\xBDx",  // a lone surrogate half becomes U+FFFD
         ""};
@@ -65,7 +70,10 @@ TEST(WindowsArguments, UtfSixteenArgumentsAreNarrowedToUtf8) {
 TEST(WindowsFolders, LogFoldersAreMadeOneLevelAtATimeWhateverTheirCharacters) {
     const struct {
         std::wstring base;
-    } cases[] = {{L"migrator-plain-"}, {L"migrator-\x00DC" L"berwachung-"}, {L"migrator-\x65E5-"}};
+    } cases[] = {{L"migrator-plain-"},
+                 {L"migrator-\x00DC"
+                  L"berwachung-"},
+                 {L"migrator-\x65E5-"}};
     const std::string previous = logPath();
     for (const auto& c : cases) {
         const ScratchFolder base(c.base);
@@ -142,7 +150,8 @@ TEST(WindowsLogStream, SharedForReadingAndWritingWhileOpenWithCrLfLineEnds) {
     writeLog("----------Finished migrating DB data----------\r\n", nullptr, 0);
     setLogPath(previous);
     const std::string text = readAll(folder.path() / L"DB_Migration_Log.txt");
-    EXPECT_NE(text.find("    ----------Finished migrating DB data----------\r\r\n"), std::string::npos)
+    EXPECT_NE(text.find("    ----------Finished migrating DB data----------\r\r\n"),
+              std::string::npos)
         << text;
 }
 
