@@ -158,7 +158,7 @@ std::string duplicatePropertiesSql(const std::string& table) {
     std::string readRows;
     for (const auto& [name, devices] : devicesByName) {
         if (!readRows.empty()) readRows += " OR ";
-        readRows += "(\"Name\" = '" + name + "' AND (" + devices + "))";
+        readRows += formatText("(\"Name\" = '%s' AND (%s))", name.c_str(), devices.c_str());
     }
     const std::string quotedTable = "\"" + table + "\"";
     return "SELECT \"Row\".\"DeviceID\", \"Row\".\"Name\", \"Row\".\"Value\", \"Row\".\"Value\" "
@@ -244,7 +244,7 @@ bool findInvalidTexts(db::DbConnection& source, std::vector<std::string>& findin
         sql += "SELECT ";
         sql += db::sqlLiteral(table);
         sql += ", " + db::sqlLiteral(columns.text(row, 1));
-        sql += ", " + key + "::text, " + property + ", " + column;
+        sql += formatText(", %s::text, %s, %s", key.c_str(), property.c_str(), column.c_str());
         sql += " FROM " + db::sqlIdentifier(table);
         sql += " WHERE " + column + " ~ " + kNonAsciiPattern;
     }

@@ -11,6 +11,7 @@ std::vector<std::string> truncatedTables() {
         return a->truncation < b->truncation;
     });
     std::vector<std::string> names;
+    names.reserve(truncated.size());
     for (const WrittenTable* table : truncated) names.push_back(table->name);
     return names;
 }

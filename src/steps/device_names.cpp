@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "common/format.hpp"
 #include "common/log.hpp"
 #include "db/statements.hpp"
 #include "platform/notice.hpp"
@@ -31,7 +32,8 @@ bool Migrator::adjustDeviceNames() {
 
         const std::string newName = sanitizer.sanitizeDeviceName(name);
         if (newName != name && category == "9") {
-            changeList.push_back(DecodeUtf8String(name + " -> " + newName, codePage));
+            changeList.push_back(
+                DecodeUtf8String(formatText("%s -> %s", name.c_str(), newName.c_str()), codePage));
             if (!target->queueExec(
                     "UPDATE \"DeviceProperty\" SET \"Value\" = " + db::sqlLiteral(newName) +
                     " WHERE \"DeviceID\" = " + deviceId + " AND \"Name\" = 'Name'"))
@@ -47,10 +49,11 @@ bool Migrator::adjustDeviceNames() {
         }
         // IO Box and audio devices under a device show their parent's name.
         if (category != "9" && parentId != "0" &&
-            !target->queueExec("UPDATE \"DeviceProperty\" SET \"Value\" = (SELECT \"Value\" FROM "
-                               "\"DeviceProperty\" WHERE \"DeviceID\" = " +
-                               parentId + " AND \"Name\" = 'Name') WHERE \"DeviceID\" = " +
-                               deviceId + " AND \"Name\" = 'Name'"))
+            !target->queueExec(
+                formatText("UPDATE \"DeviceProperty\" SET \"Value\" = (SELECT \"Value\" FROM "
+                           "\"DeviceProperty\" WHERE \"DeviceID\" = %s AND \"Name\" = 'Name') "
+                           "WHERE \"DeviceID\" = %s AND \"Name\" = 'Name'",
+                           parentId.c_str(), deviceId.c_str())))
             return false;
     }
 
