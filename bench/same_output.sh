@@ -47,6 +47,7 @@ trap 'server stop; rm -rf "$work"' EXIT
 server start
 server admin "ALTER SYSTEM SET autovacuum = off"
 server admin "ALTER SYSTEM SET log_statement = 'all'"
+server admin "ALTER SYSTEM SET log_connections = on"
 server admin "ALTER SYSTEM SET log_line_prefix = '%m [%p] %d '"
 server admin "SELECT pg_reload_conf()"
 serverlog=/tmp/migrator-pg-$port/server.log
