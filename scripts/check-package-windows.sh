@@ -96,6 +96,12 @@ Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!
 trap 'kill $xvfb 2>/dev/null; "$root/scripts/test-server.sh" stop; rm -rf "$work"' EXIT
 export DISPLAY=$display
+# The wineserver kept running so far began its session without a display, and
+# its desktop would take the box without showing it: the box gets a session of
+# its own, begun with the display.
+stop_wine
+wineserver -w
+start_wine
 for _ in $(seq 50); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.2; done
 boxed=$work/boxed
 mkdir -p "$boxed"
