@@ -60,9 +60,8 @@ const std::string kLastIndexOrderSql =
     "SELECT \"Device\".\"IndexOrder\" FROM \"PortProperty\" AS \"A\", \"PortProperty\" AS "
     "\"B\", \"Device\" WHERE " +
     source_sql::sameAddressAs("A", "B", {.qualified = true, .deviceFirst = true}) +
-    " AND \"A\".\"DeviceID\" = \"B\".\"DeviceID\" AND \"A\".\"DeviceID\" = \"Device\".\"ID\" ORDER "
-    "BY "
-    "\"A\".\"DeviceID\" DESC;";
+    " AND \"A\".\"DeviceID\" = \"B\".\"DeviceID\" AND \"A\".\"DeviceID\" = \"Device\".\"ID\" "
+    "ORDER BY \"A\".\"DeviceID\" DESC;";
 
 // A device without an address is a unit of its own: its own IndexOrder is the
 // last one "at its address".
@@ -93,8 +92,8 @@ const char* const kFinishInventorySql[] = {
 // what its walk has found so far.
 struct Unit {
     std::string id;
-    std::string
-        type;  // the camera's Type; becomes "61" when a group member turns out a library device
+    // The camera's Type; becomes "61" when a group member turns out a library device.
+    std::string type;
     std::string encoderId;
     int indexOrderCounter = 0;
     std::string typeNameText;
