@@ -25,6 +25,9 @@
 #   BENCH_FLOOR=1                         times the per-row-flush floor after each run
 #   BENCH_FLOOR_SAMPLE=N                  times the floor on N statements and scales it
 #                                         to the run's count (0, the default: all of them)
+#   BENCH_TARGET=empty                    migrates into a target without the rows a fresh
+#                                         newer release ships (programs from before the
+#                                         shipped target was supported refuse those rows)
 #
 # The source is analysed after it is loaded, as the database of a site that has
 # run for years has its statistics; the target's are the program's business.
@@ -49,6 +52,7 @@ before=${BENCH_BEFORE:-}
 no_flush_run=${BENCH_NO_FLUSH_RUN:-0}
 floor_on=${BENCH_FLOOR:-0}
 floor_sample=${BENCH_FLOOR_SAMPLE:-0}
+target=${BENCH_TARGET:-shipped}
 
 if [ ! -x "$migrator" ]; then
     echo "Build the migrator first: cmake -S . -B build && cmake --build build --target migrator" >&2
@@ -106,6 +110,10 @@ server_counters() {
 # Fresh databases on the server on port $1, the installation in the source.
 load_installation() {
     server "$1" 0 reset
+    if [ "$target" = empty ]; then
+        MIGRATOR_PGPORT=$1 "$root/scripts/test-server.sh" admin 'DROP DATABASE "recordserver" WITH (FORCE);'
+        sql "$1" postgres 'CREATE DATABASE "recordserver" TEMPLATE "migrator_tpl_target_empty";'
+    fi
     at "$1" psql -X -q -v ON_ERROR_STOP=1 -d lumencourtvault -f "$work/installation.sql" >/dev/null
     PGOPTIONS="-c client_min_messages=error" sql "$1" lumencourtvault 'ANALYZE;'
 }
@@ -172,5 +180,6 @@ for cameras in $scales; do
 done
 echo
 echo "Machine: $(nproc) CPU(s), $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //'), $(awk '/MemTotal/ { printf "%.1f GiB", $2 / 1048576 }' /proc/meminfo); disk $(df -h --output=source,size "$work" | tail -1 | tr -s ' '); PostgreSQL $("$pgbin/postgres" --version | awk '{ print $3 }'); $(date -u '+%Y-%m-%d %H:%M UTC'); seed $seed; load average before the run $load_before, after $(cut -d' ' -f1-3 /proc/loadavg)"
+echo "Target: $([ "$target" = empty ] && echo "without the rows a newer release ships" || echo "as a newer release ships it")"
 echo "Server: $([ "$fast_only" = 1 ] && echo 'no flushes (fsync, synchronous_commit, full_page_writes off)' || echo "PostgreSQL's durable defaults")$([ "$no_flush_run" = 0 ] || echo "; the no-flush run on a second server (port $((port + 1)))")${before:+; before: $before}; floor $([ "$floor_on" = 0 ] && echo "not timed" || { [ "$floor_sample" -gt 0 ] && echo "timed on $floor_sample statements, scaled" || echo "timed on every statement"; })"
 rm -rf "$work"
