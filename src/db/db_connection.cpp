@@ -147,6 +147,35 @@ bool DbConnection::execParams(const std::string& sql, int paramCount,
                         table);
 }
 
+bool DbConnection::forEachRow(const std::string& sql,
+                              const std::function<bool(ResultTable&)>& onRow) {
+    if (!drain() || !usable()) return false;
+    PGconn* connection = handle_.get();
+    if (!PQsendQuery(connection, sql.c_str())) return handleResult(nullptr, nullptr);
+    // Right after the send the mode can always be set.
+    PQsetSingleRowMode(connection);
+    bool handing = true;
+    bool succeeded = true;
+    bool ended = false;
+    while (PGresult* raw = PQgetResult(connection)) {
+        PgResultPtr result(raw);
+        if (PQresultStatus(raw) == PGRES_SINGLE_TUPLE) {
+            if (!handing) continue;
+            ResultTable row;
+            row.load(std::move(result));
+            handing = onRow(row);
+            succeeded = handing;
+            continue;
+        }
+        // The last result: the empty one that ends a complete read, or the error that cut it off.
+        ended = true;
+        if (!handleResult(result.release(), nullptr)) succeeded = false;
+    }
+    // Without a last result the connection failed between results.
+    if (!ended) return handleResult(nullptr, nullptr);
+    return succeeded;
+}
+
 bool DbConnection::queueParams(const std::string& sql, int paramCount,
                                const char* const* paramValues) {
     return queue_.queueParams(sql, paramCount, paramValues);

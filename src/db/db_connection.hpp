@@ -74,6 +74,15 @@ public:
         return execParams(sql, static_cast<int>(params.size()), params.data(), table);
     }
 
+    // Runs one query and hands its rows to `onRow` one at a time, as they
+    // arrive (libpq's single-row mode): a large result is never held whole.
+    // Each row is a table of one row, valid until onRow returns. Queued writes
+    // are drained first, as by exec. False when the statement fails, logged as
+    // by exec (the rows before the failure have been handed on), and when
+    // onRow returns false: the rest of the result is then read and dropped,
+    // so that the connection stays usable.
+    bool forEachRow(const std::string& sql, const std::function<bool(ResultTable&)>& onRow);
+
     // Queued writes: a statement whose result only says success or failure is
     // sent without waiting for its answer (libpq's pipeline mode), prepared
     // once per connection and executed by name, with a Sync after it so that

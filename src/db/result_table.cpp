@@ -3,6 +3,9 @@
 
 #include <libpq-fe.h>
 
+#include <algorithm>
+#include <cstring>
+
 namespace db {
 
 void PgResultDeleter::operator()(PGresult* result) const { PQclear(result); }
@@ -83,6 +86,37 @@ void ResultTable::clear() {
     rowCount_ = 0;
     columnCount_ = 0;
     cursor_ = 0;
+}
+
+const char* TextStore::keep(std::string_view text) {
+    const size_t size = text.size() + 1;
+    char* place;
+    if (size > kLargestBlock / 2) {
+        // Its own block: the packed block stays open for the short texts after it.
+        blocks_.push_back(std::make_unique_for_overwrite<char[]>(size));
+        place = blocks_.back().get();
+    } else {
+        if (size > left_) {
+            while (nextBlockSize_ < size) nextBlockSize_ *= 2;
+            blocks_.push_back(std::make_unique_for_overwrite<char[]>(nextBlockSize_));
+            next_ = blocks_.back().get();
+            left_ = nextBlockSize_;
+            nextBlockSize_ = std::min(nextBlockSize_ * 2, kLargestBlock);
+        }
+        place = next_;
+        next_ += size;
+        left_ -= size;
+    }
+    std::memcpy(place, text.data(), text.size());
+    place[text.size()] = '\0';
+    return place;
+}
+
+void TextStore::clear() {
+    blocks_.clear();
+    next_ = nullptr;
+    left_ = 0;
+    nextBlockSize_ = kFirstBlock;
 }
 
 }  // namespace db

@@ -7,9 +7,9 @@
 // NULL by the bulk insert; a SQL NULL read from the server is the empty text.
 #pragma once
 
-#include <deque>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 typedef struct pg_result PGresult;
@@ -70,17 +70,24 @@ private:
 };
 
 // Owned text whose addresses stay fixed while more is added: the storage a step
-// keeps for the cells it rewrites until its insert has run.
+// keeps for the cells it rewrites until its insert has run. The texts are
+// packed one after another into blocks that grow as the store does, so a cell
+// costs its own bytes and not an object of its own (a step may keep millions);
+// a text too long for a block is given a block of its own, whatever its length.
 class TextStore {
 public:
-    const char* keep(std::string text) {
-        texts_.push_back(std::move(text));
-        return texts_.back().c_str();
-    }
-    void clear() { texts_.clear(); }
+    const char* keep(std::string_view text);
+    void clear();
 
 private:
-    std::deque<std::string> texts_;
+    static constexpr size_t kFirstBlock = 1024;
+    static constexpr size_t kLargestBlock = 64 * 1024;
+
+    std::vector<std::unique_ptr<char[]>> blocks_;
+    // Where the next text goes in the newest packed block, and what is left there.
+    char* next_ = nullptr;
+    size_t left_ = 0;
+    size_t nextBlockSize_ = kFirstBlock;
 };
 
 }  // namespace db

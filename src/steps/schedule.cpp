@@ -113,28 +113,36 @@ std::string durationText(const std::string& kind, const std::string& startTime,
     return std::to_string(seconds - 1);
 }
 
+// The cell at `column` kept in `texts`, since the joined row is released as
+// soon as it has been read; null stays null.
+const char* keptCell(const db::ResultTable::Row& row, int column, db::TextStore& texts) {
+    const char* value = at(row, column);
+    return value ? texts.keep(value) : nullptr;
+}
+
 // Appends target columns 1 to 17 for one settings set to `out` (column 0 is
 // already there). May change the joined row's Type to "61": a generic camera
 // of an unlisted model is a library device from here on.
 void buildScheduleRow(Migrator& migrator, db::ResultTable::Row& joined, const SettingsSet& set,
                       const char* runningNumber, db::TextStore& texts, db::ResultTable::Row& out) {
     const std::string kind = cell(joined, schedule(2));
-    out.push_back(at(joined, schedule(1)));
+    const auto kept = [&](int column) { return keptCell(joined, column, texts); };
+    out.push_back(kept(schedule(1)));
     out.push_back(runningNumber);
-    out.push_back(at(joined, schedule(2)));
-    out.push_back(at(joined, schedule(3)));
+    out.push_back(kept(schedule(2)));
+    out.push_back(kept(schedule(3)));
     out.push_back("FALSE");
     const int startColumn = *startTimeColumn(kind);
-    out.push_back(at(joined, startColumn));
+    out.push_back(kept(startColumn));
     out.push_back(
         texts.keep(durationText(kind, cell(joined, startColumn), cell(joined, schedule(6)))));
-    out.push_back(at(joined, schedule(30)));
+    out.push_back(kept(schedule(30)));
     out.push_back("2");
     out.push_back(set.mode);
-    out.push_back(at(joined, schedule(31)));
-    out.push_back(at(joined, schedule(27)));
-    out.push_back(at(joined, schedule(28)));
-    out.push_back(at(joined, schedule(29)));
+    out.push_back(kept(schedule(31)));
+    out.push_back(kept(schedule(27)));
+    out.push_back(kept(schedule(28)));
+    out.push_back(kept(schedule(29)));
 
     if (isLibraryDevice(migrator.genericCameraModels, textToInt(cell(joined, kType)),
                         cell(joined, kTypeName)))
@@ -181,24 +189,24 @@ bool Migrator::migrateSchedule() {
     // must come after every migrated ID.
     if (!db::setSequence(*target, kSequence, maxId, true)) return false;
 
-    db::ResultTable joined;
-    if (!source->exec(kScheduleQuery, &joined)) return false;
-
+    // The joined rows are read one at a time (a site has tens of thousands);
+    // the new rows are all written once the read is complete, as ever.
     int runningNumber = 1;
     db::TextStore texts;
     db::ResultTable rows;
-    db::ResultTable::Row row;
-    while (joined.nextRow(row)) {
-        if (!cell(row, kCleanupJob).empty()) continue;  // left to the cleanup-job step
+    const auto migrateRow = [&](db::ResultTable& joined) {
+        db::ResultTable::Row row;
+        joined.nextRow(row);
+        if (!cell(row, kCleanupJob).empty()) return true;  // left to the cleanup-job step
         const bool firstSet = cell(row, schedule(8)) == "t";
         const bool secondSet = cell(row, schedule(9)) == "t";
-        if (!firstSet && !secondSet) continue;
+        if (!firstSet && !secondSet) return true;
         if (!startTimeColumn(cell(row, schedule(2)))) {
             // Without a start time the row cannot be written whole; it is left
             // out visibly rather than stored with an invented start.
             const std::string which = cell(row, schedule(0)) + ", kind: " + cell(row, schedule(2));
             writeLog("Schedule of unknown kind not migrated, ID: ", which.c_str(), 0);
-            continue;
+            return true;
         }
         if (cell(row, kCodec).empty()) row[kCodec] = "JPEG";
 
@@ -209,9 +217,10 @@ bool Migrator::migrateSchedule() {
             rows.appendRow(out);
             ++runningNumber;
         };
-        if (secondSet) addRow(row[schedule(0)], kSecondSet);
+        const char* oldId = keptCell(row, schedule(0), texts);
+        if (secondSet) addRow(oldId, kSecondSet);
         if (firstSet) {
-            const char* id = row[schedule(0)];
+            const char* id = oldId;
             if (secondSet) {
                 // The old ID went to the second-set row: this one gets a new one.
                 db::ResultTable next;
@@ -220,7 +229,9 @@ bool Migrator::migrateSchedule() {
             }
             addRow(id, kFirstSet);
         }
-    }
+        return true;
+    };
+    if (!source->forEachRow(kScheduleQuery, migrateRow)) return false;
 
     if (!copyRows(rows, kTable, kTargetColumns, false, "")) return false;
     if (!addCameraSchedules(runningNumber)) return false;

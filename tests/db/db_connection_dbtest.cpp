@@ -172,6 +172,57 @@ TEST_F(DbConnectionTest, OtherErrorsFailAndAreLoggedOnceWithoutTheSql) {
     EXPECT_EQ(log->contents().find("INSERT INTO"), std::string::npos);
 }
 
+// A read handed on row by row gives the rows a loaded read gives, in order,
+// NULL as the empty text; a failure part way through is logged once, after
+// the rows before it were handed on; a reader that stops early logs nothing;
+// every case leaves the connection usable.
+TEST_F(DbConnectionTest, ARowByRowReadHandsOnEachRowInOrderAndLeavesTheConnectionUsable) {
+    struct Case {
+        const char* name;
+        const char* sql;
+        int stopAt;  // the reader refuses this row (0: none)
+        bool succeeds;
+        std::string handed;
+        int failureLines;
+    };
+    const Case cases[] = {
+        {"whole read",
+         "SELECT g, CASE WHEN g = 2 THEN NULL ELSE 'v' || g END FROM generate_series(1, 3) g", 0,
+         true, "1|v1;2|;3|v3;", 0},
+        {"no rows", "SELECT 1, 2 WHERE false", 0, true, "", 0},
+        {"failure part way", "SELECT g, 10 / (3 - g) FROM generate_series(1, 5) g", 0, false,
+         "1|5;2|10;", 1},
+        {"reader stops", "SELECT g, g FROM generate_series(1, 5) g", 2, false, "1|1;2|2;", 0},
+        {"not a query", "SELEC nonsense", 0, false, "", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        log->clear();
+        std::string handed;
+        int rows = 0;
+        const bool result = connection.forEachRow(c.sql, [&](ResultTable& row) {
+            EXPECT_EQ(row.rowCount(), 1);
+            handed += row.text(0, 0) + "|" + row.text(0, 1) + ";";
+            return ++rows != c.stopAt;
+        });
+        EXPECT_EQ(result, c.succeeds);
+        EXPECT_EQ(handed, c.handed);
+        EXPECT_EQ(log->count("Failed to Execute SQL: "), c.failureLines) << log->contents();
+        ResultTable after;
+        ASSERT_TRUE(connection.exec("SELECT 7", &after));
+        EXPECT_EQ(after.text(0, 0), "7");
+    }
+
+    // Writes still queued are answered first and seen by the read.
+    ASSERT_TRUE(connection.queueParams("INSERT INTO child VALUES ($1, $2, $3);", {"5", "1", "q"}));
+    std::string seen;
+    EXPECT_TRUE(connection.forEachRow("SELECT v FROM child", [&](ResultTable& row) {
+        seen += row.text(0, 0);
+        return true;
+    }));
+    EXPECT_EQ(seen, "q");
+}
+
 TEST_F(DbConnectionTest, UnconnectedObjectRefusesSilently) {
     DbConnection never;
     ResultTable table;

@@ -6,6 +6,8 @@
 #include <libpq-fe.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 using db::ResultTable;
 
@@ -114,6 +116,23 @@ TEST(TextStore, KeptTextsStayInPlaceWhileMoreIsAdded) {
     const char* first = store.keep("first");
     for (int i = 0; i < 1000; ++i) store.keep(std::string(100, 'x'));
     EXPECT_STREQ(first, "first");
+}
+
+// Texts of every length around the block sizes, long ones among short ones,
+// are each kept whole, and again after the store is cleared.
+TEST(TextStore, TextsOfAnyLengthAreKeptWhole) {
+    const size_t lengths[] = {0, 1, 15, 1023, 1024, 1025, 5000, 32767, 32768, 70000, 3, 200000, 2};
+    db::TextStore store;
+    for (int round = 0; round < 2; ++round) {
+        std::vector<std::pair<const char*, std::string>> kept;
+        for (int repeat = 0; repeat < 3; ++repeat)
+            for (const size_t length : lengths) {
+                std::string text(length, static_cast<char>('a' + kept.size() % 26));
+                kept.emplace_back(store.keep(text), text);
+            }
+        for (const auto& [place, text] : kept) ASSERT_EQ(std::string(place), text);
+        store.clear();
+    }
 }
 
 // A loaded result is read in place; the first change copies its rows out, and
