@@ -81,7 +81,7 @@ public:
 
 private:
     static constexpr size_t kFirstBlock = 1024;
-    static constexpr size_t kLargestBlock = 64 * 1024;
+    static constexpr size_t kLargestBlock = size_t{64} * 1024;
 
     std::vector<std::unique_ptr<char[]>> blocks_;
     // Where the next text goes in the newest packed block, and what is left there.

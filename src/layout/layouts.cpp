@@ -185,7 +185,7 @@ private:
             append(cells);
         }
     }
-    const char* keep(std::string text) { return texts_.keep(std::move(text)); }
+    const char* keep(const std::string& text) { return texts_.keep(text); }
 
     bool write(const std::string& table, int columnCount, bool useNextval,
                const std::string& sequence) {

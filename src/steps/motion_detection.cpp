@@ -53,7 +53,7 @@ void renameNonAsciiConfigurations(db::ResultTable& rows, db::TextStore& names) {
         std::string name;
         do name = formatText("Configuration%03d", counter++);
         while (taken != keptNames.end() && taken->second.contains(name));
-        rows.setValue(i, kName, names.keep(std::move(name)));
+        rows.setValue(i, kName, names.keep(name));
     }
 }
 
