@@ -189,8 +189,10 @@ bool Migrator::migrateSchedule() {
     // must come after every migrated ID.
     if (!db::setSequence(*target, kSequence, maxId, true)) return false;
 
-    // The joined rows are read one at a time (a site has tens of thousands);
-    // the new rows are all written once the read is complete, as ever.
+    // The joined rows are read one at a time (a site has tens of thousands).
+    // The new rows are written only once the read is complete: the target's
+    // NEXTVAL reads then all come before its inserts, and the lines of rows
+    // left out before the lines of rows the inserts refuse.
     int runningNumber = 1;
     db::TextStore texts;
     db::ResultTable rows;
